@@ -1,0 +1,35 @@
+# make run   installs what is missing, builds, runs the change_compile checks
+# make test  installs what is missing, builds and runs every test, release and sanitizer builds
+
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+SANITIZE := build/sanitize
+
+.PHONY: deps run test test-release test-sanitize configure-release configure-sanitize clean
+
+deps:
+	./scripts/install-deps
+
+configure-release: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+configure-sanitize: deps
+	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_SANITIZE=ON
+
+run: configure-release
+	cmake --build $(RELEASE) -j $(JOBS) --target change_compile varnel
+	$(RELEASE)/varnel/change_compile/change_compile
+
+test-release: configure-release
+	cmake --build $(RELEASE) -j $(JOBS)
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+
+test-sanitize: configure-sanitize
+	cmake --build $(SANITIZE) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+test: test-release test-sanitize
+
+clean:
+	rm -rf build

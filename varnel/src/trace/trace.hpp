@@ -1,0 +1,134 @@
+#pragma once
+
+#include "manifest/manifest.hpp"
+#include "scan/scan_result.hpp"
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace varnel::trace {
+
+// Names the four kinds of finding; the views are static.
+namespace finding_code {
+inline constexpr std::string_view missing_stage = "missing_stage";
+inline constexpr std::string_view parse_error = "parse_error";
+inline constexpr std::string_view scan_error = "scan_error";
+inline constexpr std::string_view undeclared_id = "undeclared_id";
+} // namespace finding_code
+
+// Holds one piece of evidence for a stage, a tag in a file or a sign-off url, and owns its texts;
+// orders every tag before every sign-off, tags by path then line, sign-offs by url (bytewise).
+struct Evidence {
+  struct Tag {
+    std::string path;
+    std::uint64_t line = 0;
+    auto operator<=>(const Tag &) const = default;
+  };
+  struct Signoff {
+    std::string url;
+    auto operator<=>(const Signoff &) const = default;
+  };
+
+  std::variant<Tag, Signoff> value;
+
+  // Returns tag evidence for `line` (1-based) of the file at `path`.
+  static Evidence tag(std::string path, std::uint64_t line);
+
+  // Returns sign-off evidence for `url`.
+  static Evidence signoff(std::string url);
+
+  // Returns the tag form, pointing into this value, or null for sign-off evidence.
+  const Tag *as_tag() const { return std::get_if<Tag>(&value); }
+
+  // Returns the sign-off form, pointing into this value, or null for tag evidence.
+  const Signoff *as_signoff() const { return std::get_if<Signoff>(&value); }
+
+  auto operator<=>(const Evidence &) const = default;
+};
+
+// Holds the evidence of one stage of one requirement; `complete` is true exactly when
+// `evidence` is not empty, and `evidence` is sorted without repeats.
+struct StageStatus {
+  bool complete = false;
+  std::vector<Evidence> evidence;
+};
+
+// Holds the evaluation of one requirement; owns copies of the requirement's texts, and `stages`
+// has one entry for every stage of the trace's stage order.
+struct RequirementTrace {
+  std::string id;
+  std::optional<std::string> title;
+  std::optional<std::string> type;
+  std::vector<std::string> required_stages;
+  std::map<std::string, StageStatus> stages;
+
+  // Returns whether every required stage has a complete entry; a required stage missing from
+  // `stages` counts as incomplete, and no required stages at all counts as complete.
+  bool is_complete() const;
+};
+
+// Holds one problem found by evaluation; `code` is one of the `finding_code` texts, and no
+// evaluation sets `criterion` or `suggested_revision`.
+struct Finding {
+  std::string code;
+  std::string message;
+  std::optional<std::string> requirement_id;
+  std::optional<std::string> stage;
+  std::optional<std::string> path;
+  std::optional<std::uint64_t> line;
+  std::optional<std::string> criterion;
+  std::optional<std::string> suggested_revision;
+  manifest::Priority severity = manifest::Priority::Must;
+};
+
+// Holds the evaluation of a whole repository: requirements sorted by id, findings sorted by
+// `compare_trace_findings`, the manifest's stage order and a copy of its groups; shares nothing
+// with the manifest or scan result it came from.
+struct Trace {
+  std::vector<RequirementTrace> requirements;
+  std::vector<Finding> findings;
+  std::vector<std::string> stage_order;
+  std::vector<manifest::Group> groups;
+};
+
+// Holds the counts a trace report's summary shows.
+struct TraceSummary {
+  std::uint64_t requirement_count = 0;
+  std::uint64_t complete_count = 0;
+  std::uint64_t incomplete_count = 0;
+  std::uint64_t finding_count = 0;
+
+  // Returns the counts over every requirement and finding of `trace`.
+  static TraceSummary of(const Trace &trace);
+};
+
+// Returns the evaluation of `manifest`'s requirements against `scan`'s tags and the manifest's
+// sign-offs; problems become findings, and a broken invariant ("declared id", "signoff
+// requirement declared", "stage in map") throws `InvariantViolation`.
+Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan);
+
+// Returns the evaluation of `requirement` over `collected` (its evidence by stage, in arrival
+// order) with one stage entry per stage of `stage_order`, and appends its "missing_stage"
+// findings to `findings`; a required stage outside `stage_order` throws "stage in map".
+RequirementTrace requirement_trace(const manifest::Requirement &requirement,
+                                   const std::map<std::string, std::vector<Evidence>> &collected,
+                                   const std::vector<std::string> &stage_order,
+                                   std::vector<Finding> &findings);
+
+// Returns the message of a "missing_stage" finding for `stage`.
+std::string missing_stage_message(std::string_view stage);
+
+// Orders two findings by code, requirement id, path, line, then stage; an absent value comes
+// before a present one.
+std::strong_ordering compare_trace_findings(const Finding &a, const Finding &b);
+
+// Sorts `findings` in place by `compare_trace_findings`, keeping the order of equal findings.
+void sort_findings(std::vector<Finding> &findings);
+
+} // namespace varnel::trace

@@ -1,0 +1,254 @@
+#include "scan/trace_tags.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "scan/comment_syntax.hpp"
+
+namespace varnel::scan {
+
+namespace {
+
+constexpr std::string_view arrow = "->";
+
+using Bytes = const unsigned char *;
+
+// Returns the byte length of the Unicode White_Space character that begins `text`, or 0. Every
+// such character outside ASCII starts with a lead byte (C2, E1, E2, E3) that never occurs inside
+// another character, so matching raw bytes cannot mistake the tail of one character for another.
+std::size_t leading_whitespace_length(std::string_view text) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto *b = reinterpret_cast<Bytes>(text.data());
+  const std::size_t n = text.size();
+  switch (b[0]) {
+  case 0x09:
+  case 0x0A:
+  case 0x0B:
+  case 0x0C:
+  case 0x0D:
+  case 0x20:
+    return 1;
+  case 0xC2: // U+0085, U+00A0
+    return n >= 2 && (b[1] == 0x85 || b[1] == 0xA0) ? 2 : 0;
+  case 0xE1: // U+1680
+    return n >= 3 && b[1] == 0x9A && b[2] == 0x80 ? 3 : 0;
+  case 0xE2:
+    if (n < 3) {
+      return 0;
+    }
+    if (b[1] == 0x80) { // U+2000..U+200A, U+2028, U+2029, U+202F
+      const unsigned char c = b[2];
+      return (c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF ? 3 : 0;
+    }
+    return b[1] == 0x81 && b[2] == 0x9F ? 3 : 0; // U+205F
+  case 0xE3:                                     // U+3000
+    return n >= 3 && b[1] == 0x80 && b[2] == 0x80 ? 3 : 0;
+  default:
+    return 0;
+  }
+}
+
+// Returns the byte length of the Unicode White_Space character that ends `text`, or 0.
+std::size_t trailing_whitespace_length(std::string_view text) {
+  for (std::size_t length = 1; length <= 3 && length <= text.size(); ++length) {
+    const std::string_view tail = text.substr(text.size() - length);
+    if (leading_whitespace_length(tail) == length) {
+      return length;
+    }
+  }
+  return 0;
+}
+
+bool contains_whitespace(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (leading_whitespace_length(text.substr(i)) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view trim_whitespace(std::string_view text) {
+  while (const std::size_t length = leading_whitespace_length(text)) {
+    text.remove_prefix(length);
+  }
+  while (const std::size_t length = trailing_whitespace_length(text)) {
+    text.remove_suffix(length);
+  }
+  return text;
+}
+
+bool is_upper_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+struct TagView {
+  std::string_view stage;
+  std::string_view id;
+  bool operator==(const TagView &) const = default;
+};
+
+// Parses without copying, so the scanner's hot loop copies text only into the records it keeps.
+std::optional<TagView> parse_tag_view(std::string_view token,
+                                      const manifest::StageSet &known_stages) {
+  if (contains_whitespace(token)) {
+    return std::nullopt;
+  }
+  const std::size_t split = token.find(arrow);
+  if (split == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const TagView tag{token.substr(0, split), token.substr(split + arrow.size())};
+  if (tag.id.find(arrow) != std::string_view::npos || !known_stages.contains(tag.stage) ||
+      !is_requirement_id(tag.id)) {
+    return std::nullopt;
+  }
+  return tag;
+}
+
+// Records the tags of one line; `seen` is the caller's buffer for the line's (stage, id) pairs.
+void record_line(const SegmentBuffer &segments, TokenBuffer &tokens, std::vector<TagView> &seen,
+                 std::string_view path, std::uint64_t line_number,
+                 const manifest::StageSet &known_stages, ScanResult &result) {
+  seen.clear();
+  bool malformed_recorded = false;
+  for (std::string_view segment : segments) {
+    bracket_tokens(segment, tokens);
+    for (std::string_view token : tokens) {
+      const std::optional<TagView> tag = parse_tag_view(token, known_stages);
+      if (!tag) {
+        if (!malformed_recorded) {
+          result.malformed.push_back(MalformedTag{std::string(path), line_number});
+          malformed_recorded = true;
+        }
+        continue;
+      }
+      // A line holds few tags, so a linear search beats any set here.
+      bool already_seen = false;
+      for (const TagView &earlier : seen) {
+        already_seen = already_seen || earlier == *tag;
+      }
+      if (!already_seen) {
+        seen.push_back(*tag);
+        result.tags.push_back(
+            TagHit{std::string(tag->stage), std::string(tag->id), std::string(path), line_number});
+      }
+    }
+  }
+}
+
+} // namespace
+
+void bracket_tokens(std::string_view segment, TokenBuffer &out) {
+  out.clear();
+  const char *const begin = segment.data();
+  const char *const end = begin + segment.size();
+  const char *open = begin;
+  while (open != end) {
+    open = static_cast<const char *>(std::memchr(open, '[', static_cast<std::size_t>(end - open)));
+    if (open == nullptr) {
+      return;
+    }
+    const char *close = open + 1;
+    while (close != end && *close != ']' && *close != '[') {
+      ++close;
+    }
+    if (close == end) {
+      return; // no later '[' exists either, so no token can follow
+    }
+    if (*close == '[') {
+      open = close; // the bytes in between hold no '[', so the next attempt starts here
+      continue;
+    }
+    const std::string_view token(open + 1, static_cast<std::size_t>(close - open - 1));
+    if (is_tag_shaped(token)) {
+      out.push_back(token);
+    }
+    open = close + 1;
+  }
+}
+
+bool is_stage_shaped(std::string_view text) {
+  if (text.empty() || text.front() < 'a' || text.front() > 'z') {
+    return false;
+  }
+  for (const char c : text.substr(1)) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!allowed) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_tag_shaped(std::string_view token) {
+  const std::size_t split = token.find(arrow);
+  return split != std::string_view::npos &&
+         is_stage_shaped(trim_whitespace(token.substr(0, split)));
+}
+
+bool is_requirement_id(std::string_view text) {
+  constexpr std::string_view prefix = "REQ-";
+  if (!text.starts_with(prefix)) {
+    return false;
+  }
+  const std::string_view rest = text.substr(prefix.size());
+  bool group_open = false; // whether the current group has at least one character
+  for (const char c : rest) {
+    if (c == '-') {
+      if (!group_open) {
+        return false;
+      }
+      group_open = false;
+    } else if (is_upper_or_digit(c)) {
+      group_open = true;
+    } else {
+      return false;
+    }
+  }
+  return group_open;
+}
+
+std::optional<Tag> parse_tag(std::string_view token, const manifest::StageSet &known_stages) {
+  const std::optional<TagView> tag = parse_tag_view(token, known_stages);
+  if (!tag) {
+    return std::nullopt;
+  }
+  return Tag{std::string(tag->stage), std::string(tag->id)};
+}
+
+void scan_text(std::string_view text, SourceKind kind, std::string_view path,
+               const manifest::StageSet &known_stages, ScanResult &result) {
+  // Every token sits between brackets, so a text without '[' can record nothing; most source files
+  // take this exit without being cut into lines.
+  if (text.find('[') == std::string_view::npos) {
+    return;
+  }
+  CommentState state;
+  SegmentBuffer segments;
+  TokenBuffer tokens;
+  std::vector<TagView> seen;
+  std::uint64_t line_number = 0;
+  std::size_t start = 0;
+  while (true) {
+    ++line_number;
+    const std::size_t feed = text.find('\n', start);
+    const std::size_t stop = feed == std::string_view::npos ? text.size() : feed;
+    std::string_view line = text.substr(start, stop - start);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    comment_segments(line, kind, state, segments);
+    if (!segments.empty()) {
+      record_line(segments, tokens, seen, path, line_number, known_stages, result);
+    }
+    if (feed == std::string_view::npos) {
+      return;
+    }
+    start = feed + 1;
+  }
+}
+
+} // namespace varnel::scan

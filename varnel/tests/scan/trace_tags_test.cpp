@@ -1,0 +1,219 @@
+#include "scan/trace_tags.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnel::scan {
+namespace {
+
+const manifest::StageSet builtin_stages{"doc", "impl", "unit", "int"};
+
+// Renders records as "stage id path:line" and "path:line" so that whole results compare at once.
+std::vector<std::string> hits_of(const ScanResult &result) {
+  std::vector<std::string> out;
+  for (const TagHit &hit : result.tags) {
+    out.push_back(hit.stage + " " + hit.id + " " + hit.path + ":" + std::to_string(hit.line));
+  }
+  return out;
+}
+
+std::vector<std::string> malformed_of(const ScanResult &result) {
+  std::vector<std::string> out;
+  for (const MalformedTag &tag : result.malformed) {
+    out.push_back(tag.path + ":" + std::to_string(tag.line));
+  }
+  return out;
+}
+
+ScanResult scan(std::string_view text, SourceKind kind,
+                const manifest::StageSet &stages = builtin_stages) {
+  ScanResult result;
+  scan_text(text, kind, "src/f", stages, result);
+  EXPECT_TRUE(result.errors.empty());
+  return result;
+}
+
+enum class Outcome { Hit, Malformed, Ignored };
+
+struct TokenCase {
+  std::string token; // written between brackets in a "//" comment
+  Outcome outcome;
+};
+
+TEST(TraceTags, JudgesEachBracketedToken) {
+  const std::vector<TokenCase> cases = {
+      {"impl->REQ-LOGIN-001", Outcome::Hit},
+      {"int->REQ-9", Outcome::Hit},
+      {"IMPL->REQ-LOGIN-001", Outcome::Ignored},
+      {"->REQ-LOGIN-001", Outcome::Ignored},
+      {"impl REQ-LOGIN-001", Outcome::Ignored},
+      {"see also", Outcome::Ignored},
+      {"9impl->REQ-A", Outcome::Ignored},
+      {" impl->REQ-LOGIN-001", Outcome::Malformed},
+      {"impl -> REQ-LOGIN-001", Outcome::Malformed},
+      {"\u3000impl\u00a0->REQ-A", Outcome::Malformed}, // Unicode spaces trim for the shape only
+      {"impl->REQ-\u2028A", Outcome::Malformed},
+      {"impl->REQ-A\u0085", Outcome::Malformed},
+      {"see->below", Outcome::Malformed},
+      {"impl->", Outcome::Malformed},
+      {"impl->REQ-", Outcome::Malformed},
+      {"impl->REQ-login-001", Outcome::Malformed},
+      {"impl->REQ-LOGIN--001", Outcome::Malformed},
+      {"impl->REQ-LOGIN-001-", Outcome::Malformed},
+      {"impl->REQ--A", Outcome::Malformed},
+      {"impl->REQ-A_1", Outcome::Malformed},
+      {"impl->REQ-A.1", Outcome::Malformed},
+      {"impl->REQ-\u00c9", Outcome::Malformed},
+      {"impl->req-A", Outcome::Malformed},
+      {"impl->REQ-A->B", Outcome::Malformed},
+      {"release->REQ-LOGIN-001", Outcome::Malformed},
+      {"a-b_c->REQ-A", Outcome::Malformed},
+  };
+  for (const TokenCase &c : cases) {
+    SCOPED_TRACE(c.token);
+    const ScanResult result = scan("x(); // [" + c.token + "]", SourceKind::Rust);
+    EXPECT_EQ(result.tags.size(), c.outcome == Outcome::Hit ? 1u : 0u);
+    EXPECT_EQ(result.malformed.size(), c.outcome == Outcome::Malformed ? 1u : 0u);
+  }
+}
+
+TEST(TraceTags, CustomStageIsKnownOnlyWhenDeclared) {
+  manifest::StageSet stages = builtin_stages;
+  stages.insert("release");
+  const ScanResult result = scan("# [release->REQ-LOGIN-001]", SourceKind::Shell, stages);
+  EXPECT_EQ(hits_of(result), (std::vector<std::string>{"release REQ-LOGIN-001 src/f:1"}));
+  EXPECT_TRUE(result.malformed.empty());
+}
+
+TEST(TraceTags, ParseTagCopiesStageAndId) {
+  const std::optional<Tag> tag = parse_tag("unit->REQ-A-1", builtin_stages);
+  ASSERT_TRUE(tag.has_value());
+  EXPECT_EQ(tag->stage, "unit");
+  EXPECT_EQ(tag->id, "REQ-A-1");
+  EXPECT_FALSE(parse_tag("unit->REQ-A-1\t", builtin_stages).has_value());
+}
+
+TEST(TraceTags, RequirementIdForm) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"REQ-LOGIN-001", true}, {"REQ-1", true},   {"REQ-A-B-C", true}, {"REQ-", false},
+      {"REQ", false},          {"REQ--A", false}, {"REQ-A-", false},   {"REQ-A--B", false},
+      {"req-A", false},        {"REQ-a", false},  {"REQ-A_B", false},  {"XREQ-A", false},
+      {"REQ-A B", false},      {"", false},
+  };
+  for (const auto &[text, expected] : cases) {
+    EXPECT_EQ(is_requirement_id(text), expected) << text;
+  }
+}
+
+TEST(TraceTags, BracketTokensKeepOnlyTagShapedTextsInOrder) {
+  struct Case {
+    std::string segment;
+    std::vector<std::string> tokens;
+  };
+  const std::vector<Case> cases = {
+      {"[a->b] [c->d]", {"a->b", "c->d"}},
+      {"[[impl->REQ-A]]", {"impl->REQ-A"}},
+      {"[impl->REQ-A", {}},
+      {"[x [impl->REQ-A] [y]", {"impl->REQ-A"}},
+      {"[no arrow] [B->c] [ a ->b]", {" a ->b"}},
+      {"]impl->REQ-A[", {}},
+      {"[]", {}},
+  };
+  TokenBuffer tokens;
+  for (const Case &c : cases) {
+    bracket_tokens(c.segment, tokens);
+    EXPECT_EQ(std::vector<std::string>(tokens.begin(), tokens.end()), c.tokens) << c.segment;
+  }
+}
+
+TEST(TraceTags, EachLineRecordsOneMalformedAndEachPairOnce) {
+  const ScanResult result = scan("// [impl->REQ-A] [impl->REQ-A] [unit->REQ-A]\n"
+                                 "// [x->y] [impl->REQ-B] [see->below] /* [impl->REQ-B] */\n"
+                                 "// [impl->REQ-A]\n",
+                                 SourceKind::CLike);
+  EXPECT_EQ(hits_of(result), (std::vector<std::string>{
+                                 "impl REQ-A src/f:1",
+                                 "unit REQ-A src/f:1",
+                                 "impl REQ-B src/f:2",
+                                 "impl REQ-A src/f:3",
+                             }));
+  EXPECT_EQ(malformed_of(result), (std::vector<std::string>{"src/f:2"}));
+}
+
+struct TextCase {
+  std::string name;
+  SourceKind kind;
+  std::string text;
+  std::vector<std::string> hits;
+  std::vector<std::string> malformed;
+};
+
+TEST(TraceTags, ScansOnlyTheCommentsOfEachKind) {
+  const std::vector<TextCase> cases = {
+      {"c_code_outside_comment",
+       SourceKind::CLike,
+       "f(\"[impl->REQ-A]\"); x[impl->REQ-B];",
+       {},
+       {}},
+      {"c_block_over_lines",
+       SourceKind::JsTs,
+       "/*\n * [impl->REQ-A]\n */ g(a[i->j]); // [doc->REQ-B]",
+       {"impl REQ-A src/f:2", "doc REQ-B src/f:3"},
+       {}},
+      {"python_string_literal", SourceKind::Python, "s = '[impl->REQ-A]'", {}, {}},
+      {"python_triple_quoted",
+       SourceKind::Python,
+       "def f():\n    \"\"\"\n    [unit->REQ-A]\n    \"\"\"\n",
+       {"unit REQ-A src/f:3"},
+       {}},
+      {"markdown_anywhere",
+       SourceKind::Markdown,
+       "# T\nSee [doc->REQ-A].",
+       {"doc REQ-A src/f:2"},
+       {}},
+      {"yaml_hash",
+       SourceKind::Yaml,
+       "k: '[impl->REQ-A]' # [int->REQ-B]",
+       {"int REQ-B src/f:1"},
+       {}},
+      {"cmake_hash", SourceKind::CMake, "# [impl->REQ-A]\nadd([x->y])", {"impl REQ-A src/f:1"}, {}},
+      {"tla_marker",
+       SourceKind::Tla,
+       "(* [doc->REQ-A] *)\nInit == x = 0 \\* [impl->REQ-B]",
+       {"impl REQ-B src/f:2"},
+       {}},
+      {"tag_split_over_lines", SourceKind::Markdown, "[impl->\nREQ-A]", {}, {}},
+      {"tag_split_over_segments", SourceKind::CLike, "/* [impl-> */ x /* REQ-A] */", {}, {}},
+      {"crlf_numbers_like_lf",
+       SourceKind::Rust,
+       "a\r\n// [impl->REQ-A]\r\n\r\n// [impl->REQ-B]\r\n",
+       {"impl REQ-A src/f:2", "impl REQ-B src/f:4"},
+       {}},
+      {"only_one_cr_is_dropped", SourceKind::Markdown, "[impl->REQ-A\r]\r\r\n", {}, {"src/f:1"}},
+      {"lone_cr_is_not_a_line_end",
+       SourceKind::Markdown,
+       "a\r[impl->REQ-A]\rb\n[doc->REQ-B]",
+       {"impl REQ-A src/f:1", "doc REQ-B src/f:2"},
+       {}},
+      {"empty_text", SourceKind::Markdown, "", {}, {}},
+  };
+  for (const TextCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScanResult result = scan(c.text, c.kind);
+    EXPECT_EQ(hits_of(result), c.hits);
+    EXPECT_EQ(malformed_of(result), c.malformed);
+  }
+}
+
+TEST(TraceTags, AppendsToWhatTheResultAlreadyHolds) {
+  ScanResult result;
+  scan_text("// [impl->REQ-A] [x->y]", SourceKind::Rust, "a.rs", builtin_stages, result);
+  scan_text("# [impl->REQ-A] [x->y]", SourceKind::Python, "b.py", builtin_stages, result);
+  EXPECT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-A a.rs:1", "impl REQ-A b.py:1"}));
+  EXPECT_EQ(malformed_of(result), (std::vector<std::string>{"a.rs:1", "b.py:1"}));
+}
+
+} // namespace
+} // namespace varnel::scan

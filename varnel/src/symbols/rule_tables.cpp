@@ -1,0 +1,46 @@
+#include "symbols/symbol_rules.hpp"
+
+#include "symbols/symbol_language.hpp"
+
+namespace varnel::symbols {
+
+namespace {
+
+// Stands in for the rules of a language that are not written yet: such files index with no
+// symbols and no marked lines.
+RuleOutcome match_no_rule(const TsNode &, std::string_view) { return no_symbol(); }
+
+} // namespace
+
+RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
+  switch (language) {
+  case SymbolLanguage::Rust:
+    return {scope_separator(language), match_rust_rule};
+  case SymbolLanguage::Python:
+    return {scope_separator(language), match_python_rule};
+  case SymbolLanguage::Cpp:
+    return {scope_separator(language), match_cpp_rule};
+  case SymbolLanguage::JavaScript:
+  case SymbolLanguage::TypeScript:
+  case SymbolLanguage::Tsx:
+    return {scope_separator(language), match_javascript_rule};
+  case SymbolLanguage::Bash:
+    return {scope_separator(language), match_no_rule}; // placeholder: becomes match_bash_rule
+  case SymbolLanguage::PowerShell:
+    return {scope_separator(language), match_no_rule}; // placeholder: becomes match_powershell_rule
+  case SymbolLanguage::Yaml:
+    return {scope_separator(language), match_no_rule}; // placeholder: becomes match_yaml_rule
+  case SymbolLanguage::CMake:
+    return {scope_separator(language), match_no_rule};
+  }
+  return {scope_separator(language), match_no_rule};
+}
+
+std::optional<SymbolIndex> index_cmake_text(std::string_view text) {
+  // placeholder: becomes `return build_cmake_symbol_index(text);`
+  SymbolIndex index = start_symbol_index(text, false);
+  finish_symbol_index(text, index);
+  return index;
+}
+
+} // namespace varnel::symbols

@@ -1,0 +1,93 @@
+#include "symbols/symbol_index.hpp"
+
+#include <memory>
+
+#include <tree_sitter/api.h>
+
+#include "symbols/symbol_rules.hpp"
+#include "symbols/ts_node.hpp"
+
+extern "C" {
+const TSLanguage *tree_sitter_rust(void);
+const TSLanguage *tree_sitter_python(void);
+const TSLanguage *tree_sitter_cpp(void);
+const TSLanguage *tree_sitter_javascript(void);
+const TSLanguage *tree_sitter_typescript(void);
+const TSLanguage *tree_sitter_tsx(void);
+const TSLanguage *tree_sitter_bash(void);
+const TSLanguage *tree_sitter_powershell(void);
+const TSLanguage *tree_sitter_yaml(void);
+}
+
+namespace varnel::symbols {
+
+namespace {
+
+const TSLanguage *tree_sitter_grammar(SymbolLanguage language) {
+  switch (language) {
+  case SymbolLanguage::Rust:
+    return tree_sitter_rust();
+  case SymbolLanguage::Python:
+    return tree_sitter_python();
+  case SymbolLanguage::Cpp:
+    return tree_sitter_cpp();
+  case SymbolLanguage::JavaScript:
+    return tree_sitter_javascript();
+  case SymbolLanguage::TypeScript:
+    return tree_sitter_typescript();
+  case SymbolLanguage::Tsx:
+    return tree_sitter_tsx();
+  case SymbolLanguage::Bash:
+    return tree_sitter_bash();
+  case SymbolLanguage::PowerShell:
+    return tree_sitter_powershell();
+  case SymbolLanguage::Yaml:
+    return tree_sitter_yaml();
+  case SymbolLanguage::CMake:
+    return nullptr;
+  }
+  return nullptr;
+}
+
+struct ParserDeleter {
+  void operator()(TSParser *parser) const { ts_parser_delete(parser); }
+};
+struct TreeDeleter {
+  void operator()(TSTree *tree) const { ts_tree_delete(tree); }
+};
+
+} // namespace
+
+void collect_symbols(const TsNode &node, std::string_view text, SymbolLanguage language,
+                     ScopeStack &scope_stack, SymbolIndex &index) {
+  walk_symbols(node, text, tree_sitter_rule_table(language), scope_stack, index);
+}
+
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language) {
+  if (language == SymbolLanguage::CMake) {
+    return index_cmake_text(text);
+  }
+  // tree-sitter offsets are 32-bit; a larger text cannot be parsed faithfully.
+  if (text.size() > UINT32_MAX) {
+    return std::nullopt;
+  }
+  const std::unique_ptr<TSParser, ParserDeleter> parser(ts_parser_new());
+  const TSLanguage *grammar = tree_sitter_grammar(language);
+  if (!parser || grammar == nullptr || !ts_parser_set_language(parser.get(), grammar)) {
+    return std::nullopt;
+  }
+  const std::unique_ptr<TSTree, TreeDeleter> tree(ts_parser_parse_string_encoding(
+      parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size()),
+      TSInputEncodingUTF8));
+  if (!tree) {
+    return std::nullopt;
+  }
+  const TsNode root(ts_tree_root_node(tree.get()));
+  SymbolIndex index = start_symbol_index(text, root.has_error());
+  ScopeStack scope_stack;
+  collect_symbols(root, text, language, scope_stack, index);
+  finish_symbol_index(text, index);
+  return index;
+}
+
+} // namespace varnel::symbols

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "symbols/symbol_records.hpp"
+#include "symbols/symbol_walk.hpp"
+
+namespace varnel::symbols {
+
+// Parses `text` with the grammar of `language` and builds its index; none when the parser refuses
+// the grammar or yields no tree. A tree with syntax errors still gives an index.
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language);
+
+} // namespace varnel::symbols

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "symbols/symbol_records.hpp"
+#include "symbols/symbol_walk.hpp"
+#include "symbols/ts_node.hpp"
+
+namespace varnel::symbols {
+
+// One rule matcher per language table, each in its own rules_<language>.cpp. Each returns what
+// its table does with `node` (borrowing nothing: the outcome owns its texts) and never fails.
+// A language is wired in by one line in rule_tables.cpp.
+RuleOutcome match_rust_rule(const TsNode &node, std::string_view text);
+RuleOutcome match_python_rule(const TsNode &node, std::string_view text);
+// C and C++ files share this table.
+RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text);
+// JavaScript, TypeScript and TSX share this table.
+RuleOutcome match_javascript_rule(const TsNode &node, std::string_view text);
+RuleOutcome match_bash_rule(const TsNode &node, std::string_view text);
+RuleOutcome match_powershell_rule(const TsNode &node, std::string_view text);
+RuleOutcome match_yaml_rule(const TsNode &node, std::string_view text);
+
+// Builds the index of a CMake text with our own CMake reader (there is no tree-sitter grammar
+// for it), through `index_syntax_tree` over the reader's nodes; none when the reader gives no
+// tree.
+std::optional<SymbolIndex> build_cmake_symbol_index(std::string_view text);
+
+// Returns the rule table of a language read through tree-sitter; CMake, which is not, gets a table
+// that matches nothing.
+RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language);
+
+// Walks the tree-sitter tree from `node` with the rules of `language`, appending to `index`; leaves
+// `scope_stack` as it found it.
+void collect_symbols(const TsNode &node, std::string_view text, SymbolLanguage language,
+                     ScopeStack &scope_stack, SymbolIndex &index);
+
+// Builds the index of a CMake text; a placeholder until the CMake reader is wired in.
+std::optional<SymbolIndex> index_cmake_text(std::string_view text);
+
+} // namespace varnel::symbols

@@ -1,0 +1,7 @@
+#pragma once
+
+// The symbols module's public interface: which language a path has, the symbol index of a file
+// and its enclosing-symbol lookup.
+#include "symbols/symbol_index.hpp"
+#include "symbols/symbol_language.hpp"
+#include "symbols/symbol_records.hpp"

@@ -57,6 +57,8 @@ struct Evidence {
 struct StageStatus {
   bool complete = false;
   std::vector<Evidence> evidence;
+
+  bool operator==(const StageStatus &) const = default;
 };
 
 // Holds the evaluation of one requirement; owns copies of the requirement's texts, and `stages`
@@ -67,6 +69,8 @@ struct RequirementTrace {
   std::optional<std::string> type;
   std::vector<std::string> required_stages;
   std::map<std::string, StageStatus> stages;
+
+  bool operator==(const RequirementTrace &) const = default;
 
   // Returns whether every required stage has a complete entry; a required stage missing from
   // `stages` counts as incomplete, and no required stages at all counts as complete.
@@ -85,6 +89,8 @@ struct Finding {
   std::optional<std::string> criterion;
   std::optional<std::string> suggested_revision;
   manifest::Priority severity = manifest::Priority::Must;
+
+  bool operator==(const Finding &) const = default;
 };
 
 // Holds the evaluation of a whole repository: requirements sorted by id, findings sorted by

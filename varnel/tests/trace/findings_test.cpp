@@ -1,0 +1,112 @@
+#include "trace/trace.hpp"
+
+#include "trace/describe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnel::trace {
+namespace {
+
+TEST(MissingStageMessage, NamesBuiltInStagesInWordsAndCustomStagesByName) {
+  struct Case {
+    std::string stage;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"doc", "Requirement is missing documentation evidence"},
+      {"impl", "Requirement is missing implementation evidence"},
+      {"unit", "Requirement is missing unit test evidence"},
+      {"int", "Requirement is missing integration test evidence"},
+      {"review", "Requirement is missing review evidence"},
+      {"Doc", "Requirement is missing Doc evidence"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(missing_stage_message(c.stage), c.message) << c.stage;
+  }
+}
+
+Finding finding(std::string code, std::optional<std::string> requirement_id,
+                std::optional<std::string> path, std::optional<std::uint64_t> line,
+                std::optional<std::string> stage, std::string message = "") {
+  Finding result;
+  result.code = std::move(code);
+  result.requirement_id = std::move(requirement_id);
+  result.path = std::move(path);
+  result.line = line;
+  result.stage = std::move(stage);
+  result.message = std::move(message);
+  return result;
+}
+
+TEST(CompareTraceFindings, OrdersKeyByKeyWithAbsentFirst) {
+  struct Case {
+    const char *why;
+    Finding smaller;
+    Finding larger;
+  };
+  const std::vector<Case> cases = {
+      {"code first", finding("parse_error", "REQ-Z", "z", 9, "unit"),
+       finding("scan_error", "REQ-A", "a", 1, "doc")},
+      {"id bytewise", finding("x", "REQ-10", "b", 1, "doc"), finding("x", "REQ-9", "a", 1, "doc")},
+      {"absent id first", finding("x", std::nullopt, "z", 1, "z"), finding("x", "", "a", 1, "a")},
+      {"path bytewise", finding("x", "R", "Src/b", 9, "z"), finding("x", "R", "src/a", 1, "a")},
+      {"absent path first", finding("x", "R", std::nullopt, 9, "z"),
+       finding("x", "R", "a", 1, "a")},
+      {"line numeric", finding("x", "R", "a", 9, "z"), finding("x", "R", "a", 10, "a")},
+      {"absent line first", finding("x", "R", "a", std::nullopt, "z"),
+       finding("x", "R", "a", 0, "a")},
+      {"stage bytewise", finding("x", "R", "a", 1, "int"), finding("x", "R", "a", 1, "unit")},
+      {"absent stage first", finding("x", "R", "a", 1, std::nullopt),
+       finding("x", "R", "a", 1, "")},
+  };
+  for (const Case &c : cases) {
+    EXPECT_TRUE(compare_trace_findings(c.smaller, c.larger) < 0) << c.why;
+    EXPECT_TRUE(compare_trace_findings(c.larger, c.smaller) > 0) << c.why;
+  }
+  // The message is no key.
+  EXPECT_TRUE(compare_trace_findings(finding("x", "R", "a", 1, "s", "one"),
+                                     finding("x", "R", "a", 1, "s", "two")) == 0);
+}
+
+TEST(SortFindings, KeepsTheOrderOfEqualFindings) {
+  std::vector<Finding> findings = {
+      finding("scan_error", std::nullopt, "b", std::nullopt, std::nullopt, "b first"),
+      finding("scan_error", std::nullopt, "a", std::nullopt, std::nullopt, "a first"),
+      finding("scan_error", std::nullopt, "b", std::nullopt, std::nullopt, "b second"),
+      finding("scan_error", std::nullopt, "a", std::nullopt, std::nullopt, "a second"),
+  };
+  sort_findings(findings);
+  std::vector<std::string> messages;
+  for (const Finding &f : findings) {
+    messages.push_back(f.message);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"a first", "a second", "b first", "b second"}));
+}
+
+TEST(Evidence, OrdersTagsBeforeSignoffsAndComparesBytewise) {
+  struct Case {
+    const char *why;
+    Evidence smaller;
+    Evidence larger;
+  };
+  const std::vector<Case> cases = {
+      {"tag before sign-off", Evidence::tag("zzz", 99), Evidence::signoff("a")},
+      {"path bytewise", Evidence::tag("Zeta.rs", 5), Evidence::tag("alpha.rs", 1)},
+      {"line numeric", Evidence::tag("a.rs", 9), Evidence::tag("a.rs", 10)},
+      {"url bytewise", Evidence::signoff("https://B"), Evidence::signoff("https://a")},
+  };
+  for (const Case &c : cases) {
+    EXPECT_TRUE(c.smaller < c.larger) << c.why;
+    EXPECT_FALSE(c.larger < c.smaller) << c.why;
+    EXPECT_FALSE(c.smaller == c.larger) << c.why;
+  }
+  EXPECT_TRUE(Evidence::tag("a.rs", 3) == Evidence::tag("a.rs", 3));
+  // A url equal to a path is still a different kind of evidence.
+  EXPECT_FALSE(Evidence::tag("a", 0) == Evidence::signoff("a"));
+}
+
+} // namespace
+} // namespace varnel::trace

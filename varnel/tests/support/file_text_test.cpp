@@ -1,0 +1,62 @@
+#include "support/file_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/os_error.hpp"
+#include "support/temp_dir.hpp"
+
+namespace varnel::support {
+namespace {
+
+using varnel::testing::TempDir;
+
+std::string read_error(const std::filesystem::path &path) {
+  const Result<std::string, std::string> text = read_text_file(path);
+  EXPECT_FALSE(text.ok()) << path;
+  return text.ok() ? std::string() : text.error();
+}
+
+TEST(FileText, ReadsWholeUtf8Files) {
+  const TempDir dir;
+  const std::string big(300000, 'x');
+  const std::vector<std::string> contents = {"", "plain\n", "caf\xC3\xA9 \xE2\x9C\x93\r\n", big};
+  for (const std::string &content : contents) {
+    const Result<std::string, std::string> text = read_text_file(dir.write("f", content));
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(*text, content);
+  }
+}
+
+TEST(FileText, ReportsTheExactErrorTexts) {
+  const TempDir dir;
+  EXPECT_EQ(read_error(dir.write("bad.rs", "ok\n\xFF\xFE")), "stream did not contain valid UTF-8");
+  EXPECT_EQ(read_error(dir.path() / "missing.rs"), "No such file or directory (os error 2)");
+  EXPECT_EQ(read_error(dir.make_dir("sub")), "Is a directory (os error 21)");
+  EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");
+}
+
+TEST(FileText, ReusedBufferYieldsOnlyTheCurrentFile) {
+  const TempDir dir;
+  const auto large = dir.write("large", std::string(10000, 'a') + "tail");
+  const auto small = dir.write("small", "small");
+  std::string buffer;
+  ASSERT_TRUE(read_text_file(large, buffer).ok());
+  const std::size_t grown = buffer.size();
+  const Result<std::string_view, std::string> text = read_text_file(small, buffer);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "small");
+  EXPECT_EQ(buffer.size(), grown) << "the buffer should be reused, not shrunk";
+}
+
+TEST(FileText, ReadsFilesWhoseReportedSizeIsWrong) {
+  // Files under /proc report size 0 but have content; the reader must go on to the real end.
+  const Result<std::string, std::string> text = read_text_file("/proc/self/status");
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_TRUE(text->starts_with("Name:"));
+  EXPECT_NE(text->find("\nPid:"), std::string::npos);
+}
+
+} // namespace
+} // namespace varnel::support

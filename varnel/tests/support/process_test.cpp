@@ -1,0 +1,89 @@
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace varnel::support {
+namespace {
+
+ProcessOutput run_ok(const ProcessSpec &spec) {
+  Result<ProcessOutput, std::string> output = run_process(spec);
+  EXPECT_TRUE(output.ok()) << (output.ok() ? "" : output.error());
+  return output.ok() ? std::move(output).value() : ProcessOutput{};
+}
+
+TEST(Process, CapturesBothStreamsAndTheExitCode) {
+  const ProcessOutput output =
+      run_ok({"sh", {"-c", "printf out; printf err >&2; exit 3"}, std::nullopt});
+  EXPECT_EQ(output.stdout_text, "out");
+  EXPECT_EQ(output.stderr_text, "err");
+  EXPECT_EQ(output.status.kind, ExitStatus::Kind::Exited);
+  EXPECT_EQ(output.status.code, 3);
+  EXPECT_FALSE(output.status.success());
+}
+
+TEST(Process, PassesArgumentsOneByOneWithoutAShell) {
+  const ProcessOutput output =
+      run_ok({"printf", {"[%s]", "a b", "'q'", "$HOME", "*", ""}, std::nullopt});
+  EXPECT_EQ(output.stdout_text, "[a b]['q'][$HOME][*][]");
+  EXPECT_TRUE(output.status.success());
+}
+
+TEST(Process, RunsInTheWorkingDirectoryWithAnEmptyStandardInput) {
+  const varnel::testing::TempDir dir;
+  const ProcessOutput in_dir = run_ok({"pwd", {"-P"}, dir.path()});
+  EXPECT_EQ(in_dir.stdout_text, std::filesystem::canonical(dir.path()).string() + "\n");
+  // cat would wait forever on an inherited terminal; an empty input ends it at once.
+  const ProcessOutput cat = run_ok({"cat", {}, std::nullopt});
+  EXPECT_EQ(cat.stdout_text, "");
+  EXPECT_TRUE(cat.status.success());
+}
+
+TEST(Process, LargeOutputOnBothStreamsDoesNotDeadlock) {
+  // Each stream far exceeds a pipe's buffer, written alternately, so reading one stream to its end
+  // before the other would block forever.
+  const ProcessOutput output =
+      run_ok({"sh",
+              {"-c", "i=0; while [ $i -lt 200 ]; do head -c 8192 /dev/zero; head -c 8192 "
+                     "/dev/zero >&2; i=$((i+1)); done"},
+              std::nullopt});
+  EXPECT_EQ(output.stdout_text.size(), 200u * 8192u);
+  EXPECT_EQ(output.stderr_text.size(), 200u * 8192u);
+  EXPECT_TRUE(output.status.success());
+}
+
+TEST(Process, ReportsASignalSeparatelyFromAnExitCode) {
+  const ProcessOutput output = run_ok({"sh", {"-c", "kill -KILL $$"}, std::nullopt});
+  EXPECT_EQ(output.status.kind, ExitStatus::Kind::Signaled);
+  EXPECT_EQ(output.status.code, SIGKILL);
+  EXPECT_FALSE(output.status.success());
+}
+
+TEST(Process, StartFailuresAreErrorsNotExitStatuses) {
+  const varnel::testing::TempDir dir;
+  const std::string not_executable = dir.write("script", "#!/bin/sh\n").string();
+  struct Case {
+    ProcessSpec spec;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"varnel-no-such-program", {}, std::nullopt},
+       "failed to start varnel-no-such-program: No such file or directory (os error 2)"},
+      {{"true", {}, dir.path() / "missing"},
+       "failed to start true: No such file or directory (os error 2)"},
+      {{not_executable, {}, std::nullopt},
+       "failed to start " + not_executable + ": Permission denied (os error 13)"},
+  };
+  for (const Case &c : cases) {
+    const Result<ProcessOutput, std::string> output = run_process(c.spec);
+    ASSERT_FALSE(output.ok()) << c.spec.program;
+    EXPECT_EQ(output.error(), c.message);
+  }
+}
+
+} // namespace
+} // namespace varnel::support

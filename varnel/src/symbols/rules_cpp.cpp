@@ -3,9 +3,87 @@
 
 namespace varnel::symbols {
 
+namespace {
+
+// Follows the declarator chain of a definition down to the name it declares; qualified names,
+// operators and destructors come out whole.
+std::optional<std::string_view> cpp_declarator_name(const TsNode &node, std::string_view text) {
+  std::optional<TsNode> declarator = node.child_by_field("declarator");
+  while (declarator) {
+    const std::string_view kind = declarator->kind();
+    if (kind == "pointer_declarator" || kind == "reference_declarator" ||
+        kind == "function_declarator") {
+      declarator = declarator->child_by_field("declarator");
+      continue;
+    }
+    if (kind == "identifier" || kind == "field_identifier" || kind == "qualified_identifier" ||
+        kind == "operator_name" || kind == "destructor_name") {
+      return node_text(*declarator, text);
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+LineSpan template_span(const TsNode &node) {
+  return span_from_parent(node, {"template_declaration"});
+}
+
+RuleOutcome class_like(const TsNode &node, std::string_view text) {
+  if (!node.child_by_field("body")) {
+    return no_symbol();
+  }
+  const auto name = child_by_field(node, "name", text);
+  if (!name) {
+    // An anonymous struct or namespace has no name to qualify anything with.
+    return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Container);
+  }
+  return scoped_definition(*name, template_span(node), SymbolCategory::Container);
+}
+
+} // namespace
+
 RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
-  (void)node;
-  (void)text;
+  const std::string_view kind = node.kind();
+  if (kind == "function_definition") {
+    const auto name = cpp_declarator_name(node, text);
+    if (!name) {
+      return no_symbol();
+    }
+    return scoped_definition(*name, template_span(node), SymbolCategory::Callable);
+  }
+  if (kind == "class_specifier" || kind == "struct_specifier" || kind == "namespace_definition") {
+    return class_like(node, text);
+  }
+  if (kind == "enum_specifier") {
+    if (!node.child_by_field("body")) {
+      return no_symbol();
+    }
+    const auto definition = named_definition(node, text);
+    if (!definition) {
+      return no_symbol();
+    }
+    return plain_symbol(definition->name, definition->span, SymbolCategory::Container);
+  }
+  if (kind == "declaration" || kind == "type_definition") {
+    if (is_inside_compound_statement(node)) {
+      return no_symbol();
+    }
+    return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Declaration);
+  }
+  if (kind == "alias_declaration" || kind == "preproc_def" || kind == "preproc_function_def") {
+    const auto definition = named_definition(node, text);
+    if (!definition) {
+      return no_symbol();
+    }
+    return plain_symbol(definition->name, definition->span, SymbolCategory::Declaration);
+  }
+  if (kind == "linkage_specification") {
+    return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Container);
+  }
+  if (kind == "comment") {
+    return mark_lines(node_line_span(node));
+  }
   return no_symbol();
 }
 

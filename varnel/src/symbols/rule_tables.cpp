@@ -25,11 +25,11 @@ RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
   case SymbolLanguage::Tsx:
     return {scope_separator(language), match_javascript_rule};
   case SymbolLanguage::Bash:
-    return {scope_separator(language), match_no_rule}; // placeholder: becomes match_bash_rule
+    return {scope_separator(language), match_bash_rule};
   case SymbolLanguage::PowerShell:
-    return {scope_separator(language), match_no_rule}; // placeholder: becomes match_powershell_rule
+    return {scope_separator(language), match_powershell_rule};
   case SymbolLanguage::Yaml:
-    return {scope_separator(language), match_no_rule}; // placeholder: becomes match_yaml_rule
+    return {scope_separator(language), match_yaml_rule};
   case SymbolLanguage::CMake:
     return {scope_separator(language), match_no_rule};
   }
@@ -37,10 +37,7 @@ RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
 }
 
 std::optional<SymbolIndex> index_cmake_text(std::string_view text) {
-  // placeholder: becomes `return build_cmake_symbol_index(text);`
-  SymbolIndex index = start_symbol_index(text, false);
-  finish_symbol_index(text, index);
-  return index;
+  return build_cmake_symbol_index(text);
 }
 
 } // namespace varnel::symbols

@@ -1,0 +1,68 @@
+#include "symbols/symbol_index.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace varnel::symbols {
+namespace {
+
+struct LineCase {
+  std::string_view label;
+  std::string_view source;
+  std::set<std::size_t> blank_lines;
+  std::optional<std::size_t> first_code_line;
+};
+
+TEST(BuildSymbolIndex, BlankLinesAndFirstCodeLine) {
+  const std::vector<LineCase> cases = {
+      {"empty text has no lines", "", {}, std::nullopt},
+      {"final line feed starts no further line", "\n\n", {1, 2}, std::nullopt},
+      {"last line without a line feed counts", "x = 1\n\ny = 2", {2}, 1},
+      {"carriage returns and white space are blank", "\r\n \t\r\nx = 1\r\n", {1, 2}, 3},
+      {"Unicode white space is blank", "\u00a0\u3000\u2028\n\u0085\nx = 1\n", {1, 2}, 3},
+      {"comment lines are skipped for the first code line", "# one\n\n# two\nx = 1\n", {2}, 4},
+      {"only comments and blanks", "# one\n   \n", {2}, std::nullopt},
+      {"a non-breaking space is not code, a letter is", "\u00a0x\n", {}, 1},
+  };
+  for (const LineCase &c : cases) {
+    SCOPED_TRACE(std::string(c.label));
+    const std::optional<SymbolIndex> index = build_symbol_index(c.source, SymbolLanguage::Python);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_EQ(index->blank_lines, c.blank_lines);
+    EXPECT_EQ(index->first_code_line, c.first_code_line);
+  }
+}
+
+TEST(BuildSymbolIndex, EmptyFileHasNoSymbols) {
+  const std::optional<SymbolIndex> index = build_symbol_index("", SymbolLanguage::Rust);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_TRUE(index->symbols.empty());
+  EXPECT_TRUE(index->marked_lines.empty());
+  EXPECT_FALSE(index->has_error);
+}
+
+TEST(BuildSymbolIndex, SyntaxErrorsStillGiveAnIndex) {
+  const std::optional<SymbolIndex> index =
+      build_symbol_index("fn broken( {\n\nfn good() {}\n", SymbolLanguage::Rust);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_TRUE(index->has_error);
+  EXPECT_EQ(index->enclosing_symbol(3), "good");
+}
+
+TEST(BuildSymbolIndex, DeeplyNestedTextDoesNotExhaustTheStack) {
+  std::string source = "x = ";
+  source.append(100000, '[');
+  source.append(100000, ']');
+  source += "\ndef f():\n    pass\n";
+  const std::optional<SymbolIndex> index = build_symbol_index(source, SymbolLanguage::Python);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_EQ(index->enclosing_symbol(3), "f");
+}
+
+} // namespace
+} // namespace varnel::symbols

@@ -84,21 +84,27 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 std::string decode_utf8_lossy(std::string_view text) {
-  constexpr std::string_view replacement = "\xEF\xBF\xBD";
-  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::string out;
   out.reserve(text.size());
+  append_utf8_lossy(out, text);
+  return out;
+}
+
+void append_utf8_lossy(std::string &out, std::string_view text) {
+  constexpr std::string_view replacement = "\xEF\xBF\xBD";
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+  std::size_t run_start = 0; // start of the well-formed bytes not yet appended
   std::size_t i = 0;
   while (i < text.size()) {
     const Sequence sequence = sequence_at(bytes, text.size(), i);
-    if (sequence.valid) {
-      out.append(text.substr(i, sequence.length));
-    } else {
+    if (!sequence.valid) {
+      out.append(text.substr(run_start, i - run_start));
       out.append(replacement);
+      run_start = i + sequence.length;
     }
     i += sequence.length;
   }
-  return out;
+  out.append(text.substr(run_start));
 }
 
 } // namespace varnel::support

@@ -13,4 +13,7 @@ bool is_valid_utf8(std::string_view bytes);
 // U+FFFD; well-formed input comes back unchanged.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// Appends `bytes` to `out` as `decode_utf8_lossy` would return it, without a temporary string.
+void append_utf8_lossy(std::string &out, std::string_view bytes);
+
 } // namespace varnel::support

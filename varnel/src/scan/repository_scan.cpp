@@ -1,0 +1,255 @@
+#include "scan/repository_scan.hpp"
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+#include "scan/trace_tags.hpp"
+#include "support/dir_walk.hpp"
+#include "support/file_text.hpp"
+#include "support/process.hpp"
+#include "support/utf8.hpp"
+
+namespace varnel::scan {
+
+namespace {
+
+enum class ComponentKind { RootDir, CurDir, ParentDir, Normal };
+
+struct Component {
+  ComponentKind kind;
+  std::string_view name;
+  bool operator==(const Component &) const = default;
+};
+
+// Splits a path the way path comparisons need it: repeated and trailing separators carry no
+// meaning, and "." only counts as the first component of a relative path, so "a/./b" and "a/b"
+// compare equal while "./a" and "a" do not.
+std::vector<Component> components_of(const std::filesystem::path &path) {
+  const std::string_view text = path.native();
+  std::vector<Component> out;
+  std::size_t i = 0;
+  if (!text.empty() && text.front() == '/') {
+    out.push_back({ComponentKind::RootDir, "/"});
+    i = 1;
+  }
+  while (i < text.size()) {
+    std::size_t end = text.find('/', i);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    const std::string_view name = text.substr(i, end - i);
+    if (name == ".") {
+      if (i == 0) {
+        out.push_back({ComponentKind::CurDir, name});
+      }
+    } else if (name == "..") {
+      out.push_back({ComponentKind::ParentDir, name});
+    } else if (!name.empty()) {
+      out.push_back({ComponentKind::Normal, name});
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+void append_component(std::string &out, std::string_view text) {
+  if (!out.empty()) {
+    out.push_back('/');
+  }
+  support::append_utf8_lossy(out, text);
+}
+
+bool excluded(const std::vector<support::GlobPattern> &patterns, std::string_view relative_path) {
+  for (const support::GlobPattern &pattern : patterns) {
+    if (support::glob_matches(pattern, relative_path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_regular_file_itself(const std::filesystem::path &path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void scan_file_of_kind(const std::filesystem::path &file_path, std::string_view relative_path,
+                       SourceKind kind, const ScanSettings &settings, ScanProgress &progress) {
+  if (excluded(settings.patterns, relative_path)) {
+    return;
+  }
+  // Marked before reading, so that a file that fails to read is reported only once.
+  if (!progress.visited.emplace(relative_path).second) {
+    return;
+  }
+  const Result<std::string_view, std::string> text =
+      support::read_text_file(file_path, progress.read_buffer);
+  if (!text) {
+    progress.result.errors.push_back(ScanError{std::string(relative_path), text.error()});
+    return;
+  }
+  scan_text(*text, kind, relative_path, settings.known_stages, progress.result);
+}
+
+void scan_listing(const std::filesystem::path &root,
+                  const std::vector<std::filesystem::path> &scan_roots,
+                  const std::vector<std::string> &listing, const ScanSettings &settings,
+                  ScanProgress &progress) {
+  std::vector<std::string> root_texts;
+  root_texts.reserve(scan_roots.size());
+  for (const std::filesystem::path &scan_root : scan_roots) {
+    root_texts.push_back(slash_path(scan_root));
+  }
+  for (const std::string &listed : listing) {
+    bool inside = false;
+    for (const std::string &root_text : root_texts) {
+      inside = inside || path_in_root(listed, root_text);
+    }
+    if (!inside) {
+      continue;
+    }
+    const std::filesystem::path file_path = root / listed;
+    // Deleted files, directories (submodules) and links are all passed over without a word.
+    if (!is_regular_file_itself(file_path)) {
+      continue;
+    }
+    scan_file(file_path, listed, settings, progress);
+  }
+}
+
+} // namespace
+
+ScanResult scan_repository(const std::filesystem::path &root,
+                           const std::vector<std::filesystem::path> &scan_roots,
+                           const std::vector<std::string> &exclude_patterns,
+                           const ExtensionMap &extensions, manifest::GitStrategy git,
+                           const manifest::StageSet &known_stages) {
+  std::vector<support::GlobPattern> patterns;
+  patterns.reserve(exclude_patterns.size());
+  for (const std::string &text : exclude_patterns) {
+    // The manifest's validation already rejects such texts; a direct caller's are dropped.
+    if (Result<support::GlobPattern, support::GlobError> pattern = support::compile_glob(text)) {
+      patterns.push_back(std::move(pattern).value());
+    }
+  }
+  const ScanSettings settings{patterns, extensions, known_stages};
+  ScanProgress progress;
+
+  std::optional<std::vector<std::string>> listing;
+  if (git != manifest::GitStrategy::Off) {
+    listing = git_ls_files(root);
+  }
+  if (listing) {
+    scan_listing(root, scan_roots, *listing, settings, progress);
+  } else {
+    for (const std::filesystem::path &scan_root : scan_roots) {
+      walk_root(root, scan_root, settings, progress);
+    }
+  }
+  return std::move(progress.result);
+}
+
+std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root) {
+  const Result<support::ProcessOutput, std::string> output = support::run_process(
+      {"git",
+       {"-C", root.string(), "ls-files", "--cached", "--others", "--exclude-standard", "-z"},
+       std::nullopt});
+  if (!output || !output->status.success()) {
+    return std::nullopt;
+  }
+  std::vector<std::string> paths;
+  const std::string_view text = output->stdout_text;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\0', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    if (end > start) {
+      paths.push_back(support::decode_utf8_lossy(text.substr(start, end - start)));
+    }
+    start = end + 1;
+  }
+  return paths;
+}
+
+void walk_root(const std::filesystem::path &root, const std::filesystem::path &scan_root,
+               const ScanSettings &settings, ScanProgress &progress) {
+  support::walk_directory(
+      root / scan_root,
+      [&](const support::WalkEntry &entry) {
+        if (entry.kind == support::EntryKind::Directory) {
+          const std::string relative = relative_slash_path(root, entry.path);
+          // The repository root has the empty relative path, and no pattern may hide it.
+          if (!relative.empty() && excluded(settings.patterns, relative)) {
+            return support::WalkControl::SkipDirectory;
+          }
+        } else if (entry.kind == support::EntryKind::File) {
+          // Most files of a tree are not sources; telling so first spares their relative path.
+          if (const std::optional<SourceKind> kind =
+                  kind_for_path(entry.path, settings.extensions)) {
+            scan_file_of_kind(entry.path, relative_slash_path(root, entry.path), *kind, settings,
+                              progress);
+          }
+        }
+        return support::WalkControl::Continue;
+      },
+      [&](const support::WalkError &error) {
+        std::string path = error.path ? relative_slash_path(root, *error.path)
+                                      : support::decode_utf8_lossy(scan_root.native());
+        progress.result.errors.push_back(ScanError{std::move(path), error.message});
+      });
+}
+
+void scan_file(const std::filesystem::path &file_path, std::string_view relative_path,
+               const ScanSettings &settings, ScanProgress &progress) {
+  if (const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions)) {
+    scan_file_of_kind(file_path, relative_path, *kind, settings, progress);
+  }
+}
+
+std::string relative_slash_path(const std::filesystem::path &root,
+                                const std::filesystem::path &path) {
+  const std::vector<Component> root_parts = components_of(root);
+  const std::vector<Component> path_parts = components_of(path);
+  std::size_t skip = 0;
+  if (root_parts.size() <= path_parts.size() &&
+      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
+    skip = root_parts.size();
+  }
+  std::string out;
+  bool first = true;
+  for (std::size_t i = skip; i < path_parts.size(); ++i) {
+    if (path_parts[i].kind == ComponentKind::CurDir) {
+      continue;
+    }
+    if (!first) {
+      out.push_back('/');
+    }
+    first = false;
+    // A leading separator contributes an empty first text, so a path outside the root stays
+    // absolute once joined.
+    if (path_parts[i].kind != ComponentKind::RootDir) {
+      support::append_utf8_lossy(out, path_parts[i].name);
+    }
+  }
+  return out;
+}
+
+std::string slash_path(const std::filesystem::path &path) {
+  std::string out;
+  for (const Component &part : components_of(path)) {
+    if (part.kind == ComponentKind::Normal) {
+      append_component(out, part.name);
+    }
+  }
+  return out;
+}
+
+bool path_in_root(std::string_view path, std::string_view root_text) {
+  return root_text.empty() || (path.size() > root_text.size() && path.starts_with(root_text) &&
+                               path[root_text.size()] == '/');
+}
+
+} // namespace varnel::scan

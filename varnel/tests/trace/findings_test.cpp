@@ -72,18 +72,25 @@ TEST(CompareTraceFindings, OrdersKeyByKeyWithAbsentFirst) {
 }
 
 TEST(SortFindings, KeepsTheOrderOfEqualFindings) {
-  std::vector<Finding> findings = {
-      finding("scan_error", std::nullopt, "b", std::nullopt, std::nullopt, "b first"),
-      finding("scan_error", std::nullopt, "a", std::nullopt, std::nullopt, "a first"),
-      finding("scan_error", std::nullopt, "b", std::nullopt, std::nullopt, "b second"),
-      finding("scan_error", std::nullopt, "a", std::nullopt, std::nullopt, "a second"),
-  };
+  // Enough findings that a sort which is not stable would reorder some of them.
+  std::vector<Finding> findings;
+  std::vector<std::string> expected_a;
+  std::vector<std::string> expected_b;
+  for (int i = 0; i < 40; ++i) {
+    std::string path = i % 3 == 0 ? "a" : "b";
+    std::string message = path + std::to_string(i);
+    (path == "a" ? expected_a : expected_b).push_back(message);
+    findings.push_back(
+        finding("scan_error", std::nullopt, path, std::nullopt, std::nullopt, message));
+  }
   sort_findings(findings);
   std::vector<std::string> messages;
   for (const Finding &f : findings) {
     messages.push_back(f.message);
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{"a first", "a second", "b first", "b second"}));
+  std::vector<std::string> expected = expected_a;
+  expected.insert(expected.end(), expected_b.begin(), expected_b.end());
+  EXPECT_EQ(messages, expected);
 }
 
 TEST(Evidence, OrdersTagsBeforeSignoffsAndComparesBytewise) {

@@ -1,0 +1,202 @@
+#include "change/change_compile.hpp"
+
+#include "support/invariant.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_set>
+
+namespace varnel::change {
+namespace {
+
+using TargetIds = std::set<std::string, std::less<>>;
+using StagePositions = std::map<std::string, std::size_t, std::less<>>;
+using EvidenceFiles = std::set<std::string, std::less<>>;
+
+constexpr std::size_t unknown_stage_position = std::numeric_limits<std::size_t>::max();
+
+std::size_t position_of(const StagePositions &positions, std::string_view stage) {
+  auto entry = positions.find(stage);
+  return entry == positions.end() ? unknown_stage_position : entry->second;
+}
+
+std::vector<Obligation> build_obligations(const std::vector<trace::RequirementTrace> &targets,
+                                          const StagePositions &positions) {
+  std::vector<Obligation> obligations;
+  for (const trace::RequirementTrace &target : targets) {
+    // Repeats stay: a stage required twice is owed twice.
+    std::vector<std::string> stages = target.required_stages;
+    std::stable_sort(stages.begin(), stages.end(), [&](const std::string &a, const std::string &b) {
+      return position_of(positions, a) < position_of(positions, b);
+    });
+    for (const std::string &stage : stages) {
+      auto entry = target.stages.find(stage);
+      expect_invariant(entry != target.stages.end(), "required stage in map");
+      obligations.push_back(
+          Obligation{target.id, stage, entry->second.complete, entry->second.evidence});
+    }
+  }
+  return obligations;
+}
+
+EvidenceFiles target_evidence_files(const std::vector<trace::RequirementTrace> &targets) {
+  EvidenceFiles files;
+  for (const trace::RequirementTrace &target : targets) {
+    for (const auto &[stage, status] : target.stages) {
+      for (const trace::Evidence &evidence : status.evidence) {
+        if (const trace::Evidence::Tag *tag = evidence.as_tag()) {
+          files.insert(tag->path);
+        }
+      }
+    }
+  }
+  return files;
+}
+
+std::vector<Related> related_requirements(const trace::Trace &trace, const TargetIds &target_ids,
+                                          const EvidenceFiles &files) {
+  std::vector<Related> related;
+  for (const trace::RequirementTrace &requirement : trace.requirements) {
+    if (target_ids.contains(requirement.id)) {
+      continue;
+    }
+    std::set<std::string> shared;
+    for (const auto &[stage, status] : requirement.stages) {
+      for (const trace::Evidence &evidence : status.evidence) {
+        const trace::Evidence::Tag *tag = evidence.as_tag();
+        if (tag != nullptr && files.contains(tag->path)) {
+          shared.insert(tag->path);
+        }
+      }
+    }
+    if (!shared.empty()) {
+      related.push_back(Related{requirement.id, requirement.title,
+                                std::vector<std::string>(shared.begin(), shared.end())});
+    }
+  }
+  return related;
+}
+
+std::vector<ContextFile> build_context_files(const trace::Trace &trace, const EvidenceFiles &files,
+                                             const StagePositions &positions) {
+  // One pass over all evidence instead of one per file; each file's tags still arrive in
+  // requirement order, then stage-name order, as a per-file pass would gather them.
+  std::map<std::string_view, std::vector<ContextTag>> tags_by_file;
+  for (const std::string &path : files) {
+    tags_by_file.try_emplace(path);
+  }
+  for (const trace::RequirementTrace &requirement : trace.requirements) {
+    for (const auto &[stage, status] : requirement.stages) {
+      for (const trace::Evidence &evidence : status.evidence) {
+        const trace::Evidence::Tag *tag = evidence.as_tag();
+        if (tag == nullptr) {
+          continue;
+        }
+        auto file = tags_by_file.find(tag->path);
+        if (file != tags_by_file.end()) {
+          file->second.push_back(ContextTag{requirement.id, stage, tag->line, std::nullopt});
+        }
+      }
+    }
+  }
+
+  std::vector<ContextFile> context_files;
+  context_files.reserve(tags_by_file.size());
+  for (auto &[path, tags] : tags_by_file) {
+    std::stable_sort(tags.begin(), tags.end(), [&](const ContextTag &a, const ContextTag &b) {
+      if (a.line != b.line) {
+        return a.line < b.line;
+      }
+      if (a.requirement_id != b.requirement_id) {
+        return a.requirement_id < b.requirement_id;
+      }
+      return position_of(positions, a.stage) < position_of(positions, b.stage);
+    });
+    context_files.push_back(ContextFile{std::string(path), std::nullopt, std::move(tags)});
+  }
+  return context_files;
+}
+
+bool concerns_change(const trace::Finding &finding, const TargetIds &target_ids) {
+  if (finding.code == trace::finding_code::parse_error ||
+      finding.code == trace::finding_code::undeclared_id ||
+      finding.code == trace::finding_code::scan_error) {
+    return true;
+  }
+  return finding.code == trace::finding_code::missing_stage && finding.requirement_id &&
+         target_ids.contains(*finding.requirement_id);
+}
+
+std::vector<trace::Finding> target_findings(const trace::Trace &trace,
+                                            const TargetIds &target_ids) {
+  std::vector<trace::Finding> findings;
+  for (const trace::Finding &finding : trace.findings) {
+    if (concerns_change(finding, target_ids)) {
+      findings.push_back(finding);
+    }
+  }
+  // The contract groups findings by file before requirement, unlike the trace's own order.
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const trace::Finding &a, const trace::Finding &b) {
+                     if (auto order = a.code <=> b.code; order != 0) {
+                       return order < 0;
+                     }
+                     if (auto order = a.path <=> b.path; order != 0) {
+                       return order < 0;
+                     }
+                     if (auto order = a.line <=> b.line; order != 0) {
+                       return order < 0;
+                     }
+                     if (auto order = a.requirement_id <=> b.requirement_id; order != 0) {
+                       return order < 0;
+                     }
+                     return a.stage < b.stage;
+                   });
+  return findings;
+}
+
+} // namespace
+
+Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
+                                                  const std::vector<std::string> &target_ids) {
+  TargetIds ids(target_ids.begin(), target_ids.end());
+
+  std::unordered_set<std::string_view> declared;
+  for (const trace::RequirementTrace &requirement : trace.requirements) {
+    declared.insert(requirement.id);
+  }
+  for (const std::string &id : ids) {
+    if (!declared.contains(id)) {
+      return Err{fmt::format(
+          "change compile error: requirement '{}' is not declared in the manifest", id)};
+    }
+  }
+
+  ChangeCompile contract;
+  for (const trace::RequirementTrace &requirement : trace.requirements) {
+    if (ids.contains(requirement.id)) {
+      contract.targets.push_back(requirement);
+    }
+  }
+
+  StagePositions positions;
+  for (std::size_t index = 0; index < trace.stage_order.size(); ++index) {
+    positions.try_emplace(trace.stage_order[index], index);
+  }
+
+  contract.obligations = build_obligations(contract.targets, positions);
+  EvidenceFiles files = target_evidence_files(contract.targets);
+  contract.related = related_requirements(trace, ids, files);
+  contract.context_files = build_context_files(trace, files, positions);
+  contract.findings = target_findings(trace, ids);
+  contract.stage_order = trace.stage_order;
+  return contract;
+}
+
+} // namespace varnel::change

@@ -1,0 +1,236 @@
+#include "change/change_compile.hpp"
+
+#include "support/invariant.hpp"
+#include "trace/describe.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnel::change {
+namespace {
+
+using manifest::Priority;
+using trace::testing::describe;
+using trace::testing::describe_all;
+using Rows = std::vector<std::string>;
+
+manifest::Requirement requirement(std::string id, std::vector<std::string> required_stages,
+                                  std::optional<std::string> title = std::nullopt) {
+  return manifest::Requirement{std::move(id), std::move(title), std::nullopt,
+                               std::move(required_stages), Priority::Must};
+}
+
+// REQ-A is the usual target. REQ-B and REQ-D share its files; REQ-C lives in a file of its own.
+// The tags on src/a.rs line 10 and the undeclared ids are placed so that a wrong sort key shows.
+trace::Trace repository_trace() {
+  manifest::Manifest manifest;
+  manifest.stages = {{"review", std::nullopt}};
+  manifest.requirements = {
+      requirement("REQ-A", {"review", "unit", "doc", "unit"}, "Log in"),
+      requirement("REQ-B", {"doc"}, "Audit"),
+      requirement("REQ-C", {"impl", "doc"}),
+      requirement("REQ-D", {}),
+  };
+  manifest.signoffs = {{"REQ-A", "doc", "https://docs/a"}};
+  scan::ScanResult scan;
+  scan.tags = {
+      {"review", "REQ-B", "src/a.rs", 10}, {"int", "REQ-A", "src/a.rs", 10},
+      {"unit", "REQ-A", "src/a.rs", 10},   {"impl", "REQ-B", "src/a.rs", 2},
+      {"unit", "REQ-A", "tests/a.rs", 3},  {"unit", "REQ-D", "tests/a.rs", 3},
+      {"int", "REQ-A", "it/smoke.sh", 5},  {"impl", "REQ-B", "src/b.rs", 1},
+      {"impl", "REQ-C", "src/c.rs", 1},    {"impl", "REQ-Y", "src/z.rs", 1},
+      {"impl", "REQ-Z", "a.rs", 9},
+  };
+  scan.malformed = {{"src/a.rs", 7}};
+  scan.errors = {{"bin.rs", "stream did not contain valid UTF-8"}};
+  return trace::build_trace(manifest, scan);
+}
+
+ChangeCompile compile(const trace::Trace &trace, const std::vector<std::string> &ids) {
+  Result<ChangeCompile, std::string> result = compile_change(trace, ids);
+  if (!result.ok()) {
+    throw std::runtime_error(result.error());
+  }
+  return std::move(result).value();
+}
+
+Rows obligation_rows(const ChangeCompile &contract) {
+  Rows rows;
+  for (const Obligation &obligation : contract.obligations) {
+    std::string row = obligation.requirement_id + " " + obligation.stage +
+                      (obligation.satisfied ? " satisfied [" : " unsatisfied [");
+    for (std::size_t i = 0; i < obligation.evidence.size(); ++i) {
+      row += (i == 0 ? "" : ", ") + describe(obligation.evidence[i]);
+    }
+    rows.push_back(row + "]");
+  }
+  return rows;
+}
+
+Rows related_rows(const ChangeCompile &contract) {
+  Rows rows;
+  for (const Related &related : contract.related) {
+    rows.push_back(fmt::format("{} ({}) {}", related.id, related.title.value_or("-"),
+                               fmt::join(related.shared_files, " ")));
+  }
+  return rows;
+}
+
+Rows context_rows(const ChangeCompile &contract) {
+  Rows rows;
+  for (const ContextFile &file : contract.context_files) {
+    EXPECT_FALSE(file.resolution.has_value()) << file.path;
+    for (const ContextTag &tag : file.tags) {
+      EXPECT_FALSE(tag.enclosing_symbol.has_value()) << file.path;
+      rows.push_back(
+          fmt::format("{}:{} {} {}", file.path, tag.line, tag.requirement_id, tag.stage));
+    }
+  }
+  return rows;
+}
+
+Rows target_ids(const ChangeCompile &contract) {
+  Rows ids;
+  for (const trace::RequirementTrace &target : contract.targets) {
+    ids.push_back(target.id);
+  }
+  return ids;
+}
+
+const std::string undeclared_message = "Tag references an ID not declared in the manifest";
+const std::string parse_message = "Tag-shaped token does not match [stage->REQ-ID]";
+
+TEST(CompileChange, BuildsTheContractOfOneTarget) {
+  trace::Trace trace = repository_trace();
+
+  ChangeCompile contract = compile(trace, {"REQ-A"});
+
+  ASSERT_EQ(target_ids(contract), Rows{"REQ-A"});
+  EXPECT_TRUE(contract.targets[0] == trace.requirements[0]);
+  // Stage order, not the order written; the repeated stage is owed twice; the sign-off satisfies
+  // "doc" on its own.
+  EXPECT_EQ(obligation_rows(contract), (Rows{
+                                           "REQ-A doc satisfied [url https://docs/a]",
+                                           "REQ-A unit satisfied [src/a.rs:10, tests/a.rs:3]",
+                                           "REQ-A unit satisfied [src/a.rs:10, tests/a.rs:3]",
+                                           "REQ-A review unsatisfied []",
+                                       }));
+  // REQ-C shares no file with REQ-A; REQ-B's src/b.rs is not shared.
+  EXPECT_EQ(related_rows(contract), (Rows{"REQ-B (Audit) src/a.rs", "REQ-D (-) tests/a.rs"}));
+  // it/smoke.sh comes from a stage REQ-A does not require; on src/a.rs line 10 REQ-A's "unit"
+  // precedes its "int" (stage position) and a custom stage comes last.
+  EXPECT_EQ(context_rows(contract), (Rows{
+                                        "it/smoke.sh:5 REQ-A int",
+                                        "src/a.rs:2 REQ-B impl",
+                                        "src/a.rs:10 REQ-A unit",
+                                        "src/a.rs:10 REQ-A int",
+                                        "src/a.rs:10 REQ-B review",
+                                        "tests/a.rs:3 REQ-A unit",
+                                        "tests/a.rs:3 REQ-D unit",
+                                    }));
+  // REQ-B's and REQ-C's missing stages are dropped; undeclared ids sort by path, not by id.
+  EXPECT_EQ(describe_all(contract.findings),
+            (Rows{
+                "missing_stage REQ-A review - - must: Requirement is missing review evidence",
+                "parse_error - - src/a.rs 7 must: " + parse_message,
+                "scan_error - - bin.rs - must: stream did not contain valid UTF-8",
+                "undeclared_id REQ-Z - a.rs 9 must: " + undeclared_message,
+                "undeclared_id REQ-Y - src/z.rs 1 must: " + undeclared_message,
+            }));
+  EXPECT_EQ(contract.stage_order, trace.stage_order);
+}
+
+TEST(CompileChange, MergesTargetsAndNarrowsRelatedToTheRest) {
+  trace::Trace trace = repository_trace();
+
+  ChangeCompile contract = compile(trace, {"REQ-B", "REQ-A", "REQ-B"});
+
+  EXPECT_EQ(target_ids(contract), (Rows{"REQ-A", "REQ-B"}));
+  EXPECT_EQ(obligation_rows(contract).size(), 5u); // four of REQ-A, one of REQ-B, none doubled
+  EXPECT_EQ(related_rows(contract), (Rows{"REQ-D (-) tests/a.rs"}));
+  Rows files;
+  for (const ContextFile &file : contract.context_files) {
+    files.push_back(file.path);
+  }
+  EXPECT_EQ(files, (Rows{"it/smoke.sh", "src/a.rs", "src/b.rs", "tests/a.rs"}));
+  Rows missing;
+  for (const trace::Finding &finding : contract.findings) {
+    if (finding.code == "missing_stage") {
+      missing.push_back(*finding.requirement_id + " " + *finding.stage);
+    }
+  }
+  EXPECT_EQ(missing, (Rows{"REQ-A review", "REQ-B doc"}));
+}
+
+TEST(CompileChange, KeepsOnlyFileFindingsWithoutTargets) {
+  ChangeCompile contract = compile(repository_trace(), {});
+
+  EXPECT_TRUE(contract.targets.empty());
+  EXPECT_TRUE(contract.obligations.empty());
+  EXPECT_TRUE(contract.related.empty());
+  EXPECT_TRUE(contract.context_files.empty());
+  EXPECT_EQ(describe_all(contract.findings),
+            (Rows{
+                "parse_error - - src/a.rs 7 must: " + parse_message,
+                "scan_error - - bin.rs - must: stream did not contain valid UTF-8",
+                "undeclared_id REQ-Z - a.rs 9 must: " + undeclared_message,
+                "undeclared_id REQ-Y - src/z.rs 1 must: " + undeclared_message,
+            }));
+}
+
+TEST(CompileChange, NamesTheSmallestUndeclaredId) {
+  trace::Trace trace = repository_trace();
+  struct Case {
+    std::vector<std::string> ids;
+    std::string undeclared;
+  };
+  const std::vector<Case> cases = {
+      {{"REQ-A", "REQ-X"}, "REQ-X"},
+      {{"REQ-Q", "REQ-A", "REQ-P"}, "REQ-P"},
+      {{"req-a"}, "req-a"},
+      {{"REQ-a", "REQ-B"}, "REQ-a"},
+      {{""}, ""},
+  };
+  for (const Case &c : cases) {
+    Result<ChangeCompile, std::string> result = compile_change(trace, c.ids);
+    ASSERT_FALSE(result.ok()) << c.undeclared;
+    EXPECT_EQ(result.error(), "change compile error: requirement '" + c.undeclared +
+                                  "' is not declared in the manifest");
+  }
+}
+
+TEST(CompileChange, PlacesStagesOutsideTheStageOrderLast) {
+  trace::RequirementTrace target;
+  target.id = "REQ-1";
+  target.required_stages = {"zz-extra", "doc"};
+  target.stages["doc"] = trace::StageStatus{};
+  target.stages["zz-extra"] = trace::StageStatus{true, {trace::Evidence::tag("a.rs", 1)}};
+  trace::Trace trace;
+  trace.stage_order = {"doc"};
+  trace.requirements = {target};
+
+  ChangeCompile contract = compile(trace, {"REQ-1"});
+
+  EXPECT_EQ(obligation_rows(contract),
+            (Rows{"REQ-1 doc unsatisfied []", "REQ-1 zz-extra satisfied [a.rs:1]"}));
+}
+
+TEST(CompileChange, ReportsARequiredStageWithoutEntryAsABrokenInvariant) {
+  trace::RequirementTrace target;
+  target.id = "REQ-1";
+  target.required_stages = {"doc"};
+  trace::Trace trace;
+  trace.requirements = {target};
+  try {
+    compile_change(trace, {"REQ-1"});
+    FAIL() << "nothing thrown";
+  } catch (const InvariantViolation &violation) {
+    EXPECT_EQ(std::string(violation.what()), "required stage in map");
+  }
+}
+
+} // namespace
+} // namespace varnel::change

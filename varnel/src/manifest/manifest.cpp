@@ -1,5 +1,7 @@
 #include "manifest/manifest.hpp"
 
+#include "support/debug_text.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -18,44 +20,6 @@ bool matches_name_pattern(std::string_view text, char first_lo, char first_hi) {
   }
   return std::all_of(text.begin() + 1, text.end(),
                      [&](char c) { return is_name_tail(c, first_lo, first_hi); });
-}
-
-void append_escaped(std::string &out, std::string_view text) {
-  constexpr std::string_view hex = "0123456789abcdef";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    case '\0':
-      out += "\\0";
-      break;
-    default:
-      if (byte < 0x20 || byte == 0x7f) {
-        out += "\\u{";
-        if (byte >= 0x10) {
-          out += hex[byte >> 4];
-        }
-        out += hex[byte & 0xf];
-        out += '}';
-      } else {
-        out += c;
-      }
-    }
-  }
 }
 
 } // namespace
@@ -99,10 +63,7 @@ std::vector<std::string> Manifest::stage_order() const {
 }
 
 std::string debug_form(const ManifestError &error) {
-  std::string out = "ManifestError(\"";
-  append_escaped(out, error.message);
-  out += "\")";
-  return out;
+  return "ManifestError(" + support::quote_debug(error.message) + ")";
 }
 
 bool is_lower_name(std::string_view text) { return matches_name_pattern(text, 'a', 'z'); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/source_kind.hpp"
+#include "support/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -118,6 +119,10 @@ struct ManifestError {
 // Returns `ManifestError("...")` with the message quoted and its quotes, backslashes and control
 // characters escaped, as a failed check shows it.
 std::string debug_form(const ManifestError &error);
+
+// Reads and validates `<root>/varnel.toml`; `root` may be relative or absolute. Fails with the
+// message of the first failing test and has no effect beyond reading files and resolving paths.
+Result<Manifest, ManifestError> load_manifest(const std::filesystem::path &root);
 
 // Returns whether `text` matches [a-z][a-z0-9_-]* (ASCII only).
 bool is_lower_name(std::string_view text);

@@ -1,0 +1,454 @@
+#include "manifest/raw_manifest.hpp"
+
+#include "support/debug_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <utility>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+static_assert(TOML_EXCEPTIONS, "the manifest reader expects toml++ to report errors by exception");
+
+namespace varnel::manifest {
+namespace {
+
+// A fault found while filling the records, placed where the failing table or value begins.
+struct Failure {
+  toml::source_position where;
+  std::string reason;
+};
+
+template <typename T> using Read = Result<T, Failure>;
+
+// What a member reader reports: nothing when the member was filled.
+using Fault = std::optional<Failure>;
+
+enum class Presence { Optional, Required, EmptyByDefault };
+
+template <typename Record> struct Member {
+  std::string_view key;
+  Presence presence;
+  Fault (*read)(Record &, const toml::node &);
+};
+
+// Describes each record: the texts that name it in messages and its members in array-form order.
+template <typename Record> struct Shape;
+
+bool is_datetime(const toml::node &node) {
+  return node.is_date() || node.is_time() || node.is_date_time();
+}
+
+std::string datetime_text(const toml::node &node) {
+  std::ostringstream out;
+  if (const auto *date = node.as_date()) {
+    out << *date;
+  } else if (const auto *time = node.as_time()) {
+    out << *time;
+  } else if (const auto *date_time = node.as_date_time()) {
+    out << *date_time;
+  }
+  return std::move(out).str();
+}
+
+std::string describe(const toml::node &node) {
+  if (const auto *text = node.as_string()) {
+    return "string " + support::quote_debug(text->get());
+  }
+  if (const auto *integer = node.as_integer()) {
+    return fmt::format("integer {}", integer->get());
+  }
+  if (const auto *floating = node.as_floating_point()) {
+    return fmt::format("float {}", floating->get());
+  }
+  if (const auto *boolean = node.as_boolean()) {
+    return fmt::format("boolean {}", boolean->get());
+  }
+  if (is_datetime(node)) {
+    return "a date-time";
+  }
+  if (node.is_array()) {
+    return "a sequence";
+  }
+  return "a map";
+}
+
+Failure invalid_type(const toml::node &node, std::string_view expected) {
+  return {node.source().begin,
+          fmt::format("invalid type: {}, expected {}", describe(node), expected)};
+}
+
+bool comes_before(const toml::source_position &a, const toml::source_position &b) {
+  return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+// toml++ keeps a table's keys sorted by name; records are filled in document order so that of
+// two faulty values the first one written is reported.
+std::vector<std::pair<const toml::key *, const toml::node *>>
+entries_in_document_order(const toml::table &table) {
+  std::vector<std::pair<const toml::key *, const toml::node *>> entries;
+  entries.reserve(table.size());
+  for (const auto &[key, value] : table) {
+    entries.emplace_back(&key, &value);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+    return comes_before(a.first->source().begin, b.first->source().begin);
+  });
+  return entries;
+}
+
+template <typename T> Fault store(T &slot, Read<T> value) {
+  if (!value.ok()) {
+    return std::move(value).error();
+  }
+  slot = std::move(value).value();
+  return std::nullopt;
+}
+
+template <typename T> Fault store(std::optional<T> &slot, Read<T> value) {
+  if (!value.ok()) {
+    return std::move(value).error();
+  }
+  slot = std::move(value).value();
+  return std::nullopt;
+}
+
+Read<std::string> read_string(const toml::node &node) {
+  if (const auto *text = node.as_string()) {
+    return text->get();
+  }
+  return Err(invalid_type(node, "a string"));
+}
+
+Read<std::vector<std::string>> read_string_list(const toml::node &node) {
+  const auto *array = node.as_array();
+  if (array == nullptr) {
+    return Err(invalid_type(node, "a sequence"));
+  }
+  std::vector<std::string> texts;
+  texts.reserve(array->size());
+  for (const toml::node &element : *array) {
+    VARNEL_TRY(std::string text, read_string(element));
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+Read<std::map<std::string, std::string>> read_string_map(const toml::node &node) {
+  if (is_datetime(node)) {
+    return std::map<std::string, std::string>{{std::string(datetime_key), datetime_text(node)}};
+  }
+  const auto *table = node.as_table();
+  if (table == nullptr) {
+    return Err(invalid_type(node, "a map"));
+  }
+  std::map<std::string, std::string> texts;
+  for (const auto &[key, value] : entries_in_document_order(*table)) {
+    VARNEL_TRY(std::string text, read_string(*value));
+    texts.emplace(std::string(key->str()), std::move(text));
+  }
+  return texts;
+}
+
+template <typename Record> Read<Record> read_record(const toml::node &node);
+
+template <typename Record> Read<std::vector<Record>> read_record_list(const toml::node &node) {
+  const auto *array = node.as_array();
+  if (array == nullptr) {
+    return Err(invalid_type(node, "a sequence"));
+  }
+  std::vector<Record> records;
+  records.reserve(array->size());
+  for (const toml::node &element : *array) {
+    VARNEL_TRY(Record record, read_record<Record>(element));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+template <typename Record>
+Read<std::map<std::string, Record>> read_record_map(const toml::node &node) {
+  // A date-time stands for a one-entry table whose value is text, where a record is due.
+  if (is_datetime(node)) {
+    return Err(invalid_type(node, Shape<Record>::expecting));
+  }
+  const auto *table = node.as_table();
+  if (table == nullptr) {
+    return Err(invalid_type(node, "a map"));
+  }
+  std::map<std::string, Record> records;
+  for (const auto &[key, value] : entries_in_document_order(*table)) {
+    VARNEL_TRY(Record record, read_record<Record>(*value));
+    records.emplace(std::string(key->str()), std::move(record));
+  }
+  return records;
+}
+
+template <> struct Shape<RawScan> {
+  static constexpr std::string_view expecting = "struct RawScan";
+  static constexpr std::string_view array_form = "struct RawScan with 4 elements";
+  static constexpr std::array<Member<RawScan>, 4> members{{
+      {"roots", Presence::Optional,
+       [](RawScan &r, const toml::node &n) { return store(r.roots, read_string_list(n)); }},
+      {"exclude", Presence::Optional,
+       [](RawScan &r, const toml::node &n) { return store(r.exclude, read_string_list(n)); }},
+      {"extensions", Presence::Optional,
+       [](RawScan &r, const toml::node &n) { return store(r.extensions, read_string_map(n)); }},
+      {"git", Presence::Optional,
+       [](RawScan &r, const toml::node &n) { return store(r.git, read_string(n)); }},
+  }};
+};
+
+template <> struct Shape<RawPolicy> {
+  static constexpr std::string_view expecting = "struct RawPolicy";
+  static constexpr std::string_view array_form = "struct RawPolicy with 1 element";
+  static constexpr std::array<Member<RawPolicy>, 1> members{{
+      {"required_stages", Presence::Optional,
+       [](RawPolicy &r, const toml::node &n) {
+         return store(r.required_stages, read_string_list(n));
+       }},
+  }};
+};
+
+template <> struct Shape<RawRequirement> {
+  static constexpr std::string_view expecting = "struct RawRequirement";
+  static constexpr std::string_view array_form = "struct RawRequirement with 5 elements";
+  static constexpr std::array<Member<RawRequirement>, 5> members{{
+      {"id", Presence::Required,
+       [](RawRequirement &r, const toml::node &n) { return store(r.id, read_string(n)); }},
+      {"title", Presence::Optional,
+       [](RawRequirement &r, const toml::node &n) { return store(r.title, read_string(n)); }},
+      {"type", Presence::Optional,
+       [](RawRequirement &r, const toml::node &n) { return store(r.type, read_string(n)); }},
+      {"required_stages", Presence::Optional,
+       [](RawRequirement &r, const toml::node &n) {
+         return store(r.required_stages, read_string_list(n));
+       }},
+      {"priority", Presence::Optional,
+       [](RawRequirement &r, const toml::node &n) { return store(r.priority, read_string(n)); }},
+  }};
+};
+
+template <> struct Shape<RawTypeDef> {
+  static constexpr std::string_view expecting = "struct RawTypeDef";
+  static constexpr std::string_view array_form = "struct RawTypeDef with 1 element";
+  static constexpr std::array<Member<RawTypeDef>, 1> members{{
+      {"description", Presence::Optional,
+       [](RawTypeDef &r, const toml::node &n) { return store(r.description, read_string(n)); }},
+  }};
+};
+
+template <> struct Shape<RawStageDef> {
+  static constexpr std::string_view expecting = "struct RawStageDef";
+  static constexpr std::string_view array_form = "struct RawStageDef with 1 element";
+  static constexpr std::array<Member<RawStageDef>, 1> members{{
+      {"description", Presence::Optional,
+       [](RawStageDef &r, const toml::node &n) { return store(r.description, read_string(n)); }},
+  }};
+};
+
+template <> struct Shape<RawSignoff> {
+  static constexpr std::string_view expecting = "struct RawSignoff";
+  static constexpr std::string_view array_form = "struct RawSignoff with 3 elements";
+  static constexpr std::array<Member<RawSignoff>, 3> members{{
+      {"requirement", Presence::Required,
+       [](RawSignoff &r, const toml::node &n) { return store(r.requirement, read_string(n)); }},
+      {"stage", Presence::Required,
+       [](RawSignoff &r, const toml::node &n) { return store(r.stage, read_string(n)); }},
+      {"url", Presence::Required,
+       [](RawSignoff &r, const toml::node &n) { return store(r.url, read_string(n)); }},
+  }};
+};
+
+template <> struct Shape<RawGroup> {
+  static constexpr std::string_view expecting = "struct RawGroup";
+  static constexpr std::string_view array_form = "struct RawGroup with 2 elements";
+  static constexpr std::array<Member<RawGroup>, 2> members{{
+      {"name", Presence::Required,
+       [](RawGroup &r, const toml::node &n) { return store(r.name, read_string(n)); }},
+      {"requirements", Presence::Required,
+       [](RawGroup &r, const toml::node &n) { return store(r.requirements, read_string_list(n)); }},
+  }};
+};
+
+template <> struct Shape<RawPlacement> {
+  static constexpr std::string_view expecting = "struct RawPlacement";
+  static constexpr std::string_view array_form = "struct RawPlacement with 2 elements";
+  static constexpr std::array<Member<RawPlacement>, 2> members{{
+      {"enforce", Presence::Optional,
+       [](RawPlacement &r, const toml::node &n) { return store(r.enforce, read_string(n)); }},
+      {"module_banner", Presence::Optional,
+       [](RawPlacement &r, const toml::node &n) { return store(r.module_banner, read_string(n)); }},
+  }};
+};
+
+// The root is always a table, so no message ever names this record.
+template <> struct Shape<RawManifest> {
+  static constexpr std::array<Member<RawManifest>, 8> members{{
+      {"scan", Presence::Optional,
+       [](RawManifest &r, const toml::node &n) { return store(r.scan, read_record<RawScan>(n)); }},
+      {"policy", Presence::Optional,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.policy, read_record<RawPolicy>(n));
+       }},
+      {"requirements", Presence::EmptyByDefault,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.requirements, read_record_list<RawRequirement>(n));
+       }},
+      {"types", Presence::EmptyByDefault,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.types, read_record_map<RawTypeDef>(n));
+       }},
+      {"stages", Presence::EmptyByDefault,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.stages, read_record_map<RawStageDef>(n));
+       }},
+      {"signoffs", Presence::EmptyByDefault,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.signoffs, read_record_list<RawSignoff>(n));
+       }},
+      {"groups", Presence::EmptyByDefault,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.groups, read_record_list<RawGroup>(n));
+       }},
+      {"placement", Presence::Optional,
+       [](RawManifest &r, const toml::node &n) {
+         return store(r.placement, read_record<RawPlacement>(n));
+       }},
+  }};
+};
+
+// `table` is null for a date-time given where a table is due: its one key is the reader's own
+// and matches no member, so only the settling of members remains.
+template <typename Record>
+Read<Record> fill_from_table(const toml::table *table, toml::source_position where) {
+  constexpr auto &members = Shape<Record>::members;
+  Record record{};
+  std::array<bool, members.size()> given{};
+  if (table != nullptr) {
+    for (const auto &[key, value] : entries_in_document_order(*table)) {
+      const auto member = std::find_if(members.begin(), members.end(),
+                                       [&](const auto &m) { return m.key == key->str(); });
+      if (member == members.end()) {
+        continue;
+      }
+      const auto index = static_cast<std::size_t>(member - members.begin());
+      if (given[index]) {
+        return Err(Failure{key->source().begin, fmt::format("duplicate field `{}`", key->str())});
+      }
+      given[index] = true;
+      if (Fault fault = member->read(record, *value)) {
+        return Err(std::move(*fault));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!given[i] && members[i].presence == Presence::Required) {
+      return Err(Failure{where, fmt::format("missing field `{}`", members[i].key)});
+    }
+  }
+  return record;
+}
+
+template <typename Record> Read<Record> fill_from_array(const toml::array &array) {
+  constexpr auto &members = Shape<Record>::members;
+  Record record{};
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i >= array.size()) {
+      return Err(
+          Failure{array.source().begin, fmt::format("invalid length {}, expected {}", array.size(),
+                                                    Shape<Record>::array_form)});
+    }
+    if (Fault fault = members[i].read(record, *array.get(i))) {
+      return Err(std::move(*fault));
+    }
+  }
+  return record;
+}
+
+template <typename Record> Read<Record> read_record(const toml::node &node) {
+  if (const auto *table = node.as_table()) {
+    return fill_from_table<Record>(table, node.source().begin);
+  }
+  if (const auto *array = node.as_array()) {
+    return fill_from_array<Record>(*array);
+  }
+  if (is_datetime(node)) {
+    return fill_from_table<Record>(nullptr, node.source().begin);
+  }
+  return Err(invalid_type(node, Shape<Record>::expecting));
+}
+
+// Finds line `number` (counted from 1) of `text`, without its line break.
+std::optional<std::string_view> source_line(std::string_view text, std::size_t number) {
+  std::size_t start = 0;
+  for (std::size_t line = 1; line < number; ++line) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      return std::nullopt;
+    }
+    start = end + 1;
+  }
+  if (start > text.size() || (start == text.size() && number > 1 && text.back() != '\n')) {
+    return std::nullopt;
+  }
+  std::string_view line = text.substr(start, text.find('\n', start) - start);
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// Keeps tabs so that the caret lines up under the column however the terminal shows them;
+// columns count characters, so continuation bytes take no room.
+std::string caret_line(std::string_view line, std::size_t column) {
+  std::string pad;
+  std::size_t seen = 0;
+  for (const char c : line) {
+    if ((static_cast<unsigned char>(c) & 0xc0) == 0x80) {
+      continue;
+    }
+    if (++seen >= column) {
+      break;
+    }
+    pad += c == '\t' ? '\t' : ' ';
+  }
+  // A fault at the end of the input sits past the line's last character.
+  for (; seen + 1 < column; ++seen) {
+    pad += ' ';
+  }
+  return pad + "^";
+}
+
+std::string locate(std::string_view text, const toml::source_position &where,
+                   std::string_view reason) {
+  if (where.line == 0) {
+    return std::string(reason);
+  }
+  std::string message = fmt::format("line {}, column {}: {}", where.line, where.column, reason);
+  if (const auto line = source_line(text, where.line)) {
+    message += fmt::format("\n    {}\n    {}\n", *line, caret_line(*line, where.column));
+  }
+  return message;
+}
+
+} // namespace
+
+Result<RawManifest, std::string> parse_raw_manifest(std::string_view text) {
+  toml::table root;
+  try {
+    root = toml::parse(text);
+  } catch (const toml::parse_error &error) {
+    return Err(locate(text, error.source().begin, error.description()));
+  }
+  auto filled = fill_from_table<RawManifest>(&root, toml::source_position{1, 1});
+  if (!filled.ok()) {
+    const Failure &failure = filled.error();
+    return Err(locate(text, failure.where, failure.reason));
+  }
+  return std::move(filled).value();
+}
+
+} // namespace varnel::manifest

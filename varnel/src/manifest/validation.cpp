@@ -1,0 +1,307 @@
+#include "manifest/validation.hpp"
+
+#include "scan/source_kind.hpp"
+#include "support/glob.hpp"
+#include "support/os_error.hpp"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+namespace varnel::manifest {
+namespace {
+
+namespace fs = std::filesystem;
+
+Err<ManifestError> fail(std::string message) { return Err(ManifestError{std::move(message)}); }
+
+std::string ascii_lower(std::string_view text) {
+  std::string lowered(text);
+  for (char &c : lowered) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return lowered;
+}
+
+// Compares whole components, so "/repo-old" does not begin with "/repo".
+bool begins_with_components(const fs::path &path, const fs::path &prefix) {
+  auto part = path.begin();
+  for (const fs::path &expected : prefix) {
+    if (part == path.end() || *part != expected) {
+      return false;
+    }
+    ++part;
+  }
+  return true;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+         c == 0x3000;
+}
+
+// Texts here come from the TOML reader and are valid UTF-8, so the decoding needs no checks.
+bool is_blank(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? lead & 0x1fu
+                 : length == 3 ? lead & 0x0fu
+                               : lead & 0x07u;
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+    }
+    if (!is_white_space(c)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::unordered_set<std::string_view> declared_ids(const std::vector<Requirement> &requirements) {
+  std::unordered_set<std::string_view> ids;
+  for (const Requirement &requirement : requirements) {
+    ids.insert(requirement.id);
+  }
+  return ids;
+}
+
+} // namespace
+
+Result<std::vector<StageDef>, ManifestError>
+validate_custom_stages(const std::map<std::string, RawStageDef> &stages) {
+  std::vector<StageDef> result;
+  for (const auto &[name, raw] : stages) {
+    if (std::find(std::begin(builtin_stages), std::end(builtin_stages), name) !=
+        std::end(builtin_stages)) {
+      return fail(
+          fmt::format("manifest_error: custom stage '{}' collides with a built-in stage", name));
+    }
+    if (!is_lower_name(name)) {
+      return fail(fmt::format(
+          "manifest_error: invalid custom stage name '{}' (expected [a-z][a-z0-9_-]*)", name));
+    }
+    result.push_back({name, raw.description});
+  }
+  return result;
+}
+
+Result<std::vector<TypeDef>, ManifestError>
+validate_types(const std::map<std::string, RawTypeDef> &types) {
+  std::vector<TypeDef> result;
+  for (const auto &[name, raw] : types) {
+    if (!is_upper_name(name)) {
+      return fail(fmt::format(
+          "manifest_error: invalid requirement type '{}' (expected [A-Z][A-Z0-9_-]*)", name));
+    }
+    result.push_back({name, raw.description});
+  }
+  return result;
+}
+
+Result<Passed, ManifestError> validate_stage_list(const std::vector<std::string> &stages,
+                                                  std::string_view context, const StageSet &known) {
+  for (const std::string &stage : stages) {
+    if (!known.contains(stage)) {
+      return fail(fmt::format("manifest_error: invalid stage '{}' in {}", stage, context));
+    }
+  }
+  return Passed{};
+}
+
+Result<std::vector<fs::path>, ManifestError>
+validate_scan_roots(const fs::path &root, const std::optional<std::vector<std::string>> &roots) {
+  std::error_code error;
+  const fs::path canonical_root = fs::canonical(root, error);
+  if (error) {
+    return fail(fmt::format("manifest_error: cannot resolve repo root ({})",
+                            support::os_error_text(error.value())));
+  }
+  const std::vector<std::string> texts = roots.value_or(std::vector<std::string>{"."});
+  std::vector<fs::path> result;
+  result.reserve(texts.size());
+  for (const std::string &text : texts) {
+    const fs::path written(text);
+    if (written.is_absolute()) {
+      return fail(fmt::format("manifest_error: scan root '{}' must not be absolute", text));
+    }
+    const fs::path resolved = fs::canonical(root / written, error);
+    if (error) {
+      return fail(
+          fmt::format("manifest_error: scan root '{}' is unreadable or does not exist", text));
+    }
+    if (!begins_with_components(resolved, canonical_root)) {
+      return fail(fmt::format("manifest_error: scan root '{}' escapes the repository root", text));
+    }
+    result.push_back(written);
+  }
+  return result;
+}
+
+Result<std::vector<std::string>, ManifestError>
+validate_scan_excludes(const std::optional<std::vector<std::string>> &patterns) {
+  if (!patterns) {
+    return std::vector<std::string>{};
+  }
+  for (const std::string &pattern : *patterns) {
+    if (fs::path(pattern).is_absolute()) {
+      return fail(fmt::format("manifest_error: scan exclude '{}' must not be absolute", pattern));
+    }
+    if (!support::compile_glob(pattern).ok()) {
+      return fail(
+          fmt::format("manifest_error: scan exclude '{}' is not a valid glob pattern", pattern));
+    }
+  }
+  return *patterns;
+}
+
+Result<scan::ExtensionMap, ManifestError>
+validate_scan_extensions(const std::optional<std::map<std::string, std::string>> &extensions) {
+  scan::ExtensionMap result;
+  if (!extensions) {
+    return result;
+  }
+  for (const auto &[written, family] : *extensions) {
+    if (written.empty() || written.front() != '.') {
+      return fail(fmt::format(
+          "manifest_error: scan extension '{}' must start with '.' (like \".kt\")", written));
+    }
+    const std::string_view rest = std::string_view(written).substr(1);
+    if (rest.empty() || rest.find('.') != std::string_view::npos) {
+      return fail(fmt::format(
+          "manifest_error: scan extension '{}' must name a single extension (like \".kt\")",
+          written));
+    }
+    std::string lowered = ascii_lower(rest);
+    if (scan::is_builtin_extension(lowered)) {
+      return fail(fmt::format(
+          "manifest_error: scan extension '{}' collides with a built-in extension", written));
+    }
+    const auto kind = scan::parse_family_name(family);
+    if (!kind) {
+      return fail(fmt::format(
+          "manifest_error: scan extension '{}' uses unknown family '{}' (expected one of {})",
+          written, family, fmt::join(scan::family_names, ", ")));
+    }
+    if (!result.emplace(std::move(lowered), *kind).second) {
+      return fail(fmt::format("manifest_error: scan extension '{}' is declared more than once "
+                              "(extensions are case-insensitive)",
+                              written));
+    }
+  }
+  return result;
+}
+
+Result<GitStrategy, ManifestError> parse_git_strategy(const std::optional<std::string> &text) {
+  if (!text || *text == "auto") {
+    return GitStrategy::Auto;
+  }
+  if (*text == "off") {
+    return GitStrategy::Off;
+  }
+  return fail(fmt::format(
+      "manifest_error: scan git '{}' is not a valid strategy (expected auto or off)", *text));
+}
+
+Result<Passed, ManifestError> validate_requirement_type(std::string_view type,
+                                                        const std::vector<TypeDef> &types,
+                                                        std::string_view requirement_id) {
+  if (!is_upper_name(type)) {
+    return fail(fmt::format(
+        "manifest_error: invalid type '{}' in requirements[{}] (expected [A-Z][A-Z0-9_-]*)", type,
+        requirement_id));
+  }
+  const bool declared =
+      std::any_of(types.begin(), types.end(), [&](const TypeDef &def) { return def.name == type; });
+  if (!types.empty() && !declared) {
+    return fail(
+        fmt::format("manifest_error: unknown type '{}' in requirements[{}]", type, requirement_id));
+  }
+  return Passed{};
+}
+
+Result<std::vector<Signoff>, ManifestError>
+validate_signoffs(const std::vector<RawSignoff> &signoffs,
+                  const std::vector<Requirement> &requirements, const StageSet &known) {
+  const auto ids = declared_ids(requirements);
+  std::vector<Signoff> result;
+  result.reserve(signoffs.size());
+  for (std::size_t i = 0; i < signoffs.size(); ++i) {
+    const RawSignoff &raw = signoffs[i];
+    if (!ids.contains(raw.requirement)) {
+      return fail(fmt::format("manifest_error: signoffs[{}] references undeclared requirement '{}'",
+                              i, raw.requirement));
+    }
+    if (!known.contains(raw.stage)) {
+      return fail(
+          fmt::format("manifest_error: signoffs[{}] uses invalid stage '{}'", i, raw.stage));
+    }
+    if (is_blank(raw.url)) {
+      return fail(fmt::format("manifest_error: signoffs[{}] has empty url", i));
+    }
+    result.push_back({raw.requirement, raw.stage, raw.url});
+  }
+  return result;
+}
+
+Result<std::vector<Group>, ManifestError>
+validate_groups(const std::vector<RawGroup> &groups, const std::vector<Requirement> &requirements) {
+  const auto ids = declared_ids(requirements);
+  std::set<std::string_view> seen;
+  std::vector<Group> result;
+  result.reserve(groups.size());
+  for (const RawGroup &raw : groups) {
+    if (!is_lower_name(raw.name)) {
+      return fail(fmt::format("manifest_error: invalid group name '{}' (expected [a-z][a-z0-9_-]*)",
+                              raw.name));
+    }
+    if (!seen.insert(raw.name).second) {
+      return fail(fmt::format("manifest_error: duplicate group name '{}'", raw.name));
+    }
+    for (const std::string &member : raw.requirements) {
+      if (!ids.contains(member)) {
+        return fail(fmt::format("manifest_error: group '{}' references undeclared requirement '{}'",
+                                raw.name, member));
+      }
+    }
+    result.push_back({raw.name, raw.requirements});
+  }
+  return result;
+}
+
+Result<Placement, ManifestError> parse_placement(const std::optional<RawPlacement> &placement) {
+  Placement result;
+  if (!placement) {
+    return result;
+  }
+  if (const auto &enforce = placement->enforce; enforce && *enforce != "on") {
+    if (*enforce != "off") {
+      return Err(placement_setting_error("enforce", *enforce, "on or off"));
+    }
+    result.enforce = Enforce::Off;
+  }
+  if (const auto &banner = placement->module_banner; banner && *banner != "reject") {
+    if (*banner != "accept") {
+      return Err(placement_setting_error("module_banner", *banner, "reject or accept"));
+    }
+    result.module_banner = ModuleBanner::Accept;
+  }
+  return result;
+}
+
+ManifestError placement_setting_error(std::string_view key, std::string_view value,
+                                      std::string_view accepted) {
+  return {fmt::format("manifest_error: placement {} '{}' is not a valid setting (expected {})", key,
+                      value, accepted)};
+}
+
+} // namespace varnel::manifest

@@ -6,8 +6,8 @@ namespace varnel::symbols {
 
 namespace {
 
-// Stands in for the rules of a language that are not written yet: such files index with no
-// symbols and no marked lines.
+// CMake files never reach tree-sitter (they are read by our own reader), so their row matches
+// nothing.
 RuleOutcome match_no_rule(const TsNode &, std::string_view) { return no_symbol(); }
 
 } // namespace

@@ -36,7 +36,7 @@ RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language);
 void collect_symbols(const TsNode &node, std::string_view text, SymbolLanguage language,
                      ScopeStack &scope_stack, SymbolIndex &index);
 
-// Builds the index of a CMake text; a placeholder until the CMake reader is wired in.
+// Builds the index of a CMake text through the CMake reader; none when it gives no tree.
 std::optional<SymbolIndex> index_cmake_text(std::string_view text);
 
 } // namespace varnel::symbols

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "symbols/symbol_records.hpp"
-#include "symbols/symbol_walk.hpp"
 
 namespace varnel::symbols {
 

@@ -21,8 +21,8 @@ validate_requirements(const std::vector<RawRequirement> &raws,
   requirements.reserve(raws.size());
   for (const RawRequirement &raw : raws) {
     if (!seen.insert(raw.id).second) {
-      return Err(
-          ManifestError{fmt::format("manifest_error: duplicate requirement id '{}'", raw.id)});
+      return Err{
+          ManifestError{fmt::format("manifest_error: duplicate requirement id '{}'", raw.id)}};
     }
     if (raw.required_stages) {
       VARNEL_CHECK(validate_stage_list(
@@ -32,10 +32,10 @@ validate_requirements(const std::vector<RawRequirement> &raws,
     if (raw.priority) {
       const auto parsed = parse_priority(*raw.priority);
       if (!parsed) {
-        return Err(ManifestError{fmt::format(
+        return Err{ManifestError{fmt::format(
             "manifest_error: invalid priority '{}' in requirements[{}] (expected must, should, "
             "or could)",
-            *raw.priority, raw.id)});
+            *raw.priority, raw.id)}};
       }
       priority = *parsed;
     }
@@ -53,13 +53,13 @@ validate_requirements(const std::vector<RawRequirement> &raws,
 Result<Manifest, ManifestError> load_manifest(const std::filesystem::path &root) {
   auto text = support::read_text_file(root / "varnel.toml");
   if (!text.ok()) {
-    return Err(
-        ManifestError{fmt::format("manifest_error: cannot read varnel.toml ({})", text.error())});
+    return Err{
+        ManifestError{fmt::format("manifest_error: cannot read varnel.toml ({})", text.error())}};
   }
   auto parsed = parse_raw_manifest(text.value());
   if (!parsed.ok()) {
-    return Err(ManifestError{
-        fmt::format("manifest_error: cannot parse varnel.toml ({})", parsed.error())});
+    return Err{ManifestError{
+        fmt::format("manifest_error: cannot parse varnel.toml ({})", parsed.error())}};
   }
   const RawManifest &raw = parsed.value();
 

@@ -119,13 +119,13 @@ Read<std::string> read_string(const toml::node &node) {
   if (const auto *text = node.as_string()) {
     return text->get();
   }
-  return Err(invalid_type(node, "a string"));
+  return Err{invalid_type(node, "a string")};
 }
 
 Read<std::vector<std::string>> read_string_list(const toml::node &node) {
   const auto *array = node.as_array();
   if (array == nullptr) {
-    return Err(invalid_type(node, "a sequence"));
+    return Err{invalid_type(node, "a sequence")};
   }
   std::vector<std::string> texts;
   texts.reserve(array->size());
@@ -142,7 +142,7 @@ Read<std::map<std::string, std::string>> read_string_map(const toml::node &node)
   }
   const auto *table = node.as_table();
   if (table == nullptr) {
-    return Err(invalid_type(node, "a map"));
+    return Err{invalid_type(node, "a map")};
   }
   std::map<std::string, std::string> texts;
   for (const auto &[key, value] : entries_in_document_order(*table)) {
@@ -157,7 +157,7 @@ template <typename Record> Read<Record> read_record(const toml::node &node);
 template <typename Record> Read<std::vector<Record>> read_record_list(const toml::node &node) {
   const auto *array = node.as_array();
   if (array == nullptr) {
-    return Err(invalid_type(node, "a sequence"));
+    return Err{invalid_type(node, "a sequence")};
   }
   std::vector<Record> records;
   records.reserve(array->size());
@@ -172,11 +172,11 @@ template <typename Record>
 Read<std::map<std::string, Record>> read_record_map(const toml::node &node) {
   // A date-time stands for a one-entry table whose value is text, where a record is due.
   if (is_datetime(node)) {
-    return Err(invalid_type(node, Shape<Record>::expecting));
+    return Err{invalid_type(node, Shape<Record>::expecting)};
   }
   const auto *table = node.as_table();
   if (table == nullptr) {
-    return Err(invalid_type(node, "a map"));
+    return Err{invalid_type(node, "a map")};
   }
   std::map<std::string, Record> records;
   for (const auto &[key, value] : entries_in_document_order(*table)) {
@@ -329,24 +329,25 @@ Read<Record> fill_from_table(const toml::table *table, toml::source_position whe
   std::array<bool, members.size()> given{};
   if (table != nullptr) {
     for (const auto &[key, value] : entries_in_document_order(*table)) {
+      const std::string_view name = key->str();
       const auto member = std::find_if(members.begin(), members.end(),
-                                       [&](const auto &m) { return m.key == key->str(); });
+                                       [name](const auto &m) { return m.key == name; });
       if (member == members.end()) {
         continue;
       }
       const auto index = static_cast<std::size_t>(member - members.begin());
       if (given[index]) {
-        return Err(Failure{key->source().begin, fmt::format("duplicate field `{}`", key->str())});
+        return Err{Failure{key->source().begin, fmt::format("duplicate field `{}`", key->str())}};
       }
       given[index] = true;
       if (Fault fault = member->read(record, *value)) {
-        return Err(std::move(*fault));
+        return Err{std::move(*fault)};
       }
     }
   }
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!given[i] && members[i].presence == Presence::Required) {
-      return Err(Failure{where, fmt::format("missing field `{}`", members[i].key)});
+      return Err{Failure{where, fmt::format("missing field `{}`", members[i].key)}};
     }
   }
   return record;
@@ -357,12 +358,12 @@ template <typename Record> Read<Record> fill_from_array(const toml::array &array
   Record record{};
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (i >= array.size()) {
-      return Err(
+      return Err{
           Failure{array.source().begin, fmt::format("invalid length {}, expected {}", array.size(),
-                                                    Shape<Record>::array_form)});
+                                                    Shape<Record>::array_form)}};
     }
     if (Fault fault = members[i].read(record, *array.get(i))) {
-      return Err(std::move(*fault));
+      return Err{std::move(*fault)};
     }
   }
   return record;
@@ -378,7 +379,7 @@ template <typename Record> Read<Record> read_record(const toml::node &node) {
   if (is_datetime(node)) {
     return fill_from_table<Record>(nullptr, node.source().begin);
   }
-  return Err(invalid_type(node, Shape<Record>::expecting));
+  return Err{invalid_type(node, Shape<Record>::expecting)};
 }
 
 // Finds line `number` (counted from 1) of `text`, without its line break.
@@ -441,12 +442,12 @@ Result<RawManifest, std::string> parse_raw_manifest(std::string_view text) {
   try {
     root = toml::parse(text);
   } catch (const toml::parse_error &error) {
-    return Err(locate(text, error.source().begin, error.description()));
+    return Err{locate(text, error.source().begin, error.description())};
   }
   auto filled = fill_from_table<RawManifest>(&root, toml::source_position{1, 1});
   if (!filled.ok()) {
     const Failure &failure = filled.error();
-    return Err(locate(text, failure.where, failure.reason));
+    return Err{locate(text, failure.where, failure.reason)};
   }
   return std::move(filled).value();
 }

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Err<ManifestError> fail(std::string message) { return Err(ManifestError{std::move(message)}); }
+Err<ManifestError> fail(std::string message) { return Err{ManifestError{std::move(message)}}; }
 
 std::string ascii_lower(std::string_view text) {
   std::string lowered(text);
@@ -285,13 +285,13 @@ Result<Placement, ManifestError> parse_placement(const std::optional<RawPlacemen
   }
   if (const auto &enforce = placement->enforce; enforce && *enforce != "on") {
     if (*enforce != "off") {
-      return Err(placement_setting_error("enforce", *enforce, "on or off"));
+      return Err{placement_setting_error("enforce", *enforce, "on or off")};
     }
     result.enforce = Enforce::Off;
   }
   if (const auto &banner = placement->module_banner; banner && *banner != "reject") {
     if (*banner != "accept") {
-      return Err(placement_setting_error("module_banner", *banner, "reject or accept"));
+      return Err{placement_setting_error("module_banner", *banner, "reject or accept")};
     }
     result.module_banner = ModuleBanner::Accept;
   }

@@ -110,18 +110,18 @@ Result<GlobPattern, GlobError> compile_glob(std::string_view pattern) {
       }
       const std::size_t count = i - start;
       if (count > 2) {
-        return Err(GlobError{offsets[start + 2], "more than two stars in a row"});
+        return Err{GlobError{offsets[start + 2], "more than two stars in a row"}};
       }
       if (count == 1) {
         compiled.tokens.push_back({GlobToken::Kind::Star, 0, false, {}});
         continue;
       }
       if (start > 0 && chars[start - 1] != U'/') {
-        return Err(GlobError{offsets[start], "'**' must be a whole path component"});
+        return Err{GlobError{offsets[start], "'**' must be a whole path component"}};
       }
       if (i < chars.size()) {
         if (chars[i] != U'/') {
-          return Err(GlobError{offsets[start], "'**' must be a whole path component"});
+          return Err{GlobError{offsets[start], "'**' must be a whole path component"}};
         }
         ++i; // The '/' after `**` belongs to it, so `**/x` also matches a bare `x`.
       }
@@ -139,7 +139,7 @@ Result<GlobPattern, GlobError> compile_glob(std::string_view pattern) {
                                          chars.end(), U']')
                              : chars.end();
       if (close == chars.end()) {
-        return Err(GlobError{offsets[i], "unclosed or empty character class"});
+        return Err{GlobError{offsets[i], "unclosed or empty character class"}};
       }
       const std::vector<char32_t> body(chars.begin() + static_cast<std::ptrdiff_t>(body_start),
                                        close);

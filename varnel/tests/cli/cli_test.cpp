@@ -1,0 +1,115 @@
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+support::ProcessOutput run_tool(std::vector<std::string> args, std::filesystem::path cwd) {
+  auto output = support::run_process({VARNEL_TOOL_PATH, std::move(args), std::move(cwd)});
+  EXPECT_TRUE(output.ok()) << (output.ok() ? "" : output.error());
+  return output.ok() ? std::move(output).value() : support::ProcessOutput{};
+}
+
+TEST(ChangeCompileCommand, JsonContractOnStdoutMatchesTheExpectedContract) {
+  const auto out = run_tool({"change", "compile", "REQ-LOGIN-001", "--json"}, VARNEL_EXAMPLE_DIR);
+  EXPECT_TRUE(out.status.success());
+  EXPECT_EQ(out.stderr_text, "");
+  const auto actual = nlohmann::json::parse(out.stdout_text);
+  EXPECT_EQ(actual.at("kind"), "changeContract");
+
+  std::ifstream file(std::filesystem::path(VARNEL_EXAMPLE_DIR) / "expected-change-compile.json");
+  EXPECT_EQ(actual, nlohmann::json::parse(file));
+}
+
+TEST(ChangeCompileCommand, RootOptionReplacesTheWorkingDirectory) {
+  const testing::TempDir elsewhere;
+  const auto out = run_tool({"change", "compile", "REQ-LOGOUT-001", "--root", VARNEL_EXAMPLE_DIR},
+                            elsewhere.path());
+  EXPECT_TRUE(out.status.success());
+  EXPECT_NE(out.stdout_text.find("UNSATISFIED REQ-LOGOUT-001 impl\n"), std::string::npos)
+      << out.stdout_text;
+  EXPECT_NE(out.stdout_text.find("should missing_stage REQ-LOGOUT-001 impl"), std::string::npos)
+      << out.stdout_text;
+}
+
+// Where a case runs: the example repository, or a fresh one holding `manifest` (none when null).
+enum class Repo { Example, Fresh };
+
+struct FailureCase {
+  const char *name;
+  std::vector<std::string> args;
+  Repo repo;
+  const char *manifest;
+  int exit_code;
+  const char *stderr_text; // the whole text when it ends in a line feed, a prefix otherwise
+};
+
+TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
+  const std::vector<FailureCase> cases = {
+      {"undeclared target",
+       {"change", "compile", "REQ-NOPE-001"},
+       Repo::Example,
+       nullptr,
+       1,
+       "varnel: change compile error: requirement 'REQ-NOPE-001' is not declared in the "
+       "manifest\n"},
+      {"smallest undeclared target named",
+       {"change", "compile", "REQ-ZED-001", "REQ-LOGIN-001", "REQ-ABC-001", "--json"},
+       Repo::Example,
+       nullptr,
+       1,
+       "varnel: change compile error: requirement 'REQ-ABC-001' is not declared in the "
+       "manifest\n"},
+      {"manifest error",
+       {"change", "compile", "REQ-A-001"},
+       Repo::Fresh,
+       "[scan]\ngit = \"Auto\"\n",
+       1,
+       "varnel: manifest_error: scan git 'Auto' is not a valid strategy (expected auto or "
+       "off)\n"},
+      {"missing manifest",
+       {"change", "compile", "REQ-A-001"},
+       Repo::Fresh,
+       nullptr,
+       1,
+       "varnel: manifest_error: cannot read varnel.toml (No such file or directory (os error "
+       "2))\n"},
+      {"no target id", {"change", "compile", "--json"}, Repo::Example, nullptr, 2, "varnel: "},
+      {"unknown option",
+       {"change", "compile", "REQ-LOGIN-001", "--bogus"},
+       Repo::Example,
+       nullptr,
+       2,
+       "varnel: "},
+      {"no subcommand", {}, Repo::Example, nullptr, 2, "varnel: "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir repo;
+    if (c.manifest != nullptr) {
+      repo.write("varnel.toml", c.manifest);
+    }
+    const std::filesystem::path cwd = c.repo == Repo::Example ? VARNEL_EXAMPLE_DIR : repo.path();
+    const auto out = run_tool(c.args, cwd);
+    EXPECT_EQ(out.status.kind, support::ExitStatus::Kind::Exited);
+    EXPECT_EQ(out.status.code, c.exit_code);
+    EXPECT_EQ(out.stdout_text, "");
+    const std::string expected = c.stderr_text;
+    if (expected.ends_with('\n')) {
+      EXPECT_EQ(out.stderr_text, expected);
+    } else {
+      EXPECT_TRUE(out.stderr_text.starts_with(expected)) << out.stderr_text;
+    }
+  }
+}
+
+} // namespace
+} // namespace varnel

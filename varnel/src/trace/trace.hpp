@@ -25,11 +25,13 @@ inline constexpr std::string_view undeclared_id = "undeclared_id";
 // Holds one piece of evidence for a stage, a tag in a file or a sign-off url, and owns its texts;
 // orders every tag before every sign-off, tags by path then line, sign-offs by url (bytewise).
 struct Evidence {
+  // Points at the 1-based line of a tag in a repository-relative "/"-separated path.
   struct Tag {
     std::string path;
     std::uint64_t line = 0;
     auto operator<=>(const Tag &) const = default;
   };
+  // Holds a sign-off's url exactly as the manifest wrote it.
   struct Signoff {
     std::string url;
     auto operator<=>(const Signoff &) const = default;

@@ -32,51 +32,53 @@ bool starts_triple(std::string_view line, std::size_t at, char quote) {
 } // namespace
 
 void c_comment_segments(std::string_view line, bool &in_block_comment, SegmentBuffer &out) {
+  const char *const data = line.data();
   const std::size_t size = line.size();
   std::size_t block_start = 0;
-  bool in_string = false;
   std::size_t i = 0;
+  // Each state runs its own tight loop over the bytes that cannot change it, which keeps this rule
+  // near the speed of a plain byte search on ordinary code.
   while (i < size) {
     if (in_block_comment) {
-      // A closing "*/" needs its '*' first, so hop between asterisks rather than testing bytes.
-      const std::size_t star = line.find('*', i);
-      if (star == std::string_view::npos || star + 1 >= size) {
+      const std::size_t close = line.find("*/", i);
+      if (close == std::string_view::npos) {
         break;
       }
-      if (line[star + 1] == '/') {
-        out.push_back(line.substr(block_start, star + 2 - block_start));
-        in_block_comment = false;
-        i = star + 2;
-      } else {
-        i = star + 1;
-      }
+      out.push_back(line.substr(block_start, close + 2 - block_start));
+      in_block_comment = false;
+      i = close + 2;
       continue;
     }
-    const char c = line[i];
-    if (in_string) {
-      if (c == '\\' && i + 1 < size) {
-        i += 2;
-      } else {
-        if (c == '"') {
-          in_string = false;
+    while (i < size && data[i] != '/' && data[i] != '"') {
+      ++i;
+    }
+    if (i == size) {
+      break;
+    }
+    if (data[i] == '"') {
+      ++i;
+      while (i < size) {
+        const char c = data[i];
+        if (c == '\\' && i + 1 < size) {
+          i += 2;
+          continue;
         }
         ++i;
+        if (c == '"') {
+          break;
+        }
       }
       continue;
     }
-    if (c == '/' && i + 1 < size) {
-      if (line[i + 1] == '/') {
-        out.push_back(line.substr(i));
-        return;
-      }
-      if (line[i + 1] == '*') {
-        in_block_comment = true;
-        block_start = i;
-        i += 2;
-        continue;
-      }
-    } else if (c == '"') {
-      in_string = true;
+    if (i + 1 < size && data[i + 1] == '/') {
+      out.push_back(line.substr(i));
+      return;
+    }
+    if (i + 1 < size && data[i + 1] == '*') {
+      in_block_comment = true;
+      block_start = i;
+      i += 2;
+      continue;
     }
     ++i;
   }
@@ -99,28 +101,35 @@ void python_comment_segments(std::string_view line, std::optional<TripleQuote> &
     out.push_back(line.substr(0, i));
     open_triple_quote.reset();
   }
+  const char *const data = line.data();
   const std::size_t size = line.size();
   while (i < size) {
-    const char c = line[i];
+    while (i < size && data[i] != '#' && data[i] != '"' && data[i] != '\'') {
+      ++i;
+    }
+    if (i == size) {
+      return;
+    }
+    const char c = data[i];
     if (c == '#') {
       out.push_back(line.substr(i));
       return;
     }
-    if ((c == '"' || c == '\'') && starts_triple(line, i, c)) {
-      const TripleQuote quote = c == '"' ? TripleQuote::Double : TripleQuote::Single;
-      const std::string_view delimiter = triple_quote_text(quote);
-      const std::size_t close = line.find(delimiter, i + 3);
-      if (close == std::string_view::npos) {
-        out.push_back(line.substr(i));
-        open_triple_quote = quote;
-        return;
-      }
-      const std::size_t end = close + delimiter.size();
-      out.push_back(line.substr(i, end - i));
-      i = end;
+    if (!starts_triple(line, i, c)) {
+      ++i;
       continue;
     }
-    ++i;
+    const TripleQuote quote = c == '"' ? TripleQuote::Double : TripleQuote::Single;
+    const std::string_view delimiter = triple_quote_text(quote);
+    const std::size_t close = line.find(delimiter, i + 3);
+    if (close == std::string_view::npos) {
+      out.push_back(line.substr(i));
+      open_triple_quote = quote;
+      return;
+    }
+    const std::size_t end = close + delimiter.size();
+    out.push_back(line.substr(i, end - i));
+    i = end;
   }
 }
 

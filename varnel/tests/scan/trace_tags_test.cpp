@@ -207,6 +207,29 @@ TEST(TraceTags, ScansOnlyTheCommentsOfEachKind) {
   }
 }
 
+TEST(TraceTags, NumbersLinesAcrossStretchesWithoutComments) {
+  // Lines that cannot hold a segment are passed over in bulk; the numbering must not notice.
+  struct Case {
+    SourceKind kind;
+    std::string open;  // begins a comment in the kind's syntax
+    std::string close; // ends it on the same line, where the syntax needs that
+  };
+  const std::vector<Case> cases = {
+      {SourceKind::Rust, "//", ""},       {SourceKind::CLike, "/*", "*/"},
+      {SourceKind::JsTs, "//", ""},       {SourceKind::Python, "#", ""},
+      {SourceKind::Python, "'''", "'''"}, {SourceKind::Markdown, "", ""},
+      {SourceKind::CMake, "#", ""},       {SourceKind::Yaml, "#", ""},
+      {SourceKind::Shell, "#", ""},       {SourceKind::Tla, "\\*", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.open);
+    const std::string text = "a = b[1]\r\n\n\"x\" c\n" + c.open + " [impl->REQ-A] " + c.close +
+                             "\nd[2] 'e' f\n\n" + c.open + " [unit->REQ-B] " + c.close + "\n";
+    EXPECT_EQ(hits_of(scan(text, c.kind)),
+              (std::vector<std::string>{"impl REQ-A src/f:4", "unit REQ-B src/f:7"}));
+  }
+}
+
 TEST(TraceTags, AppendsToWhatTheResultAlreadyHolds) {
   ScanResult result;
   scan_text("// [impl->REQ-A] [x->y]", SourceKind::Rust, "a.rs", builtin_stages, result);

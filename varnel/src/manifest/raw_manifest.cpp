@@ -1,5 +1,6 @@
 #include "manifest/raw_manifest.hpp"
 
+#include "manifest/toml_text.hpp"
 #include "support/debug_text.hpp"
 
 #include <algorithm>
@@ -382,62 +383,21 @@ template <typename Record> Read<Record> read_record(const toml::node &node) {
   return Err{invalid_type(node, Shape<Record>::expecting)};
 }
 
-// Finds line `number` (counted from 1) of `text`, without its line break.
-std::optional<std::string_view> source_line(std::string_view text, std::size_t number) {
-  std::size_t start = 0;
-  for (std::size_t line = 1; line < number; ++line) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      return std::nullopt;
-    }
-    start = end + 1;
-  }
-  if (start > text.size() || (start == text.size() && number > 1 && text.back() != '\n')) {
-    return std::nullopt;
-  }
-  std::string_view line = text.substr(start, text.find('\n', start) - start);
-  if (!line.empty() && line.back() == '\r') {
-    line.remove_suffix(1);
-  }
-  return line;
-}
-
-// Keeps tabs so that the caret lines up under the column however the terminal shows them;
-// columns count characters, so continuation bytes take no room.
-std::string caret_line(std::string_view line, std::size_t column) {
-  std::string pad;
-  std::size_t seen = 0;
-  for (const char c : line) {
-    if ((static_cast<unsigned char>(c) & 0xc0) == 0x80) {
-      continue;
-    }
-    if (++seen >= column) {
-      break;
-    }
-    pad += c == '\t' ? '\t' : ' ';
-  }
-  // A fault at the end of the input sits past the line's last character.
-  for (; seen + 1 < column; ++seen) {
-    pad += ' ';
-  }
-  return pad + "^";
-}
-
 std::string locate(std::string_view text, const toml::source_position &where,
                    std::string_view reason) {
-  if (where.line == 0) {
-    return std::string(reason);
-  }
-  std::string message = fmt::format("line {}, column {}: {}", where.line, where.column, reason);
-  if (const auto line = source_line(text, where.line)) {
-    message += fmt::format("\n    {}\n    {}\n", *line, caret_line(*line, where.column));
-  }
-  return message;
+  return locate_in_text(text, {where.line, where.column}, reason);
 }
 
 } // namespace
 
 Result<RawManifest, std::string> parse_raw_manifest(std::string_view text) {
+  // toml++ recurses once per level of a dotted key and would overflow the stack on a key of
+  // tens of thousands of parts, long before any sane manifest gets near the limit.
+  if (const auto deep = find_overdeep_key(text, max_key_parts)) {
+    return Err{locate_in_text(
+        text, *deep,
+        fmt::format("a dotted key or table header has more than {} parts", max_key_parts))};
+  }
   toml::table root;
   try {
     root = toml::parse(text);

@@ -537,6 +537,27 @@ TEST_F(LoadManifestTest, RecordShapeFailures) {
   });
 }
 
+TEST_F(LoadManifestTest, OverlyDeepKeysAreRejectedBeforeTheReader) {
+  auto dotted = [](std::size_t parts) {
+    std::string key = "a";
+    for (std::size_t i = 1; i < parts; ++i) {
+      key += i % 2 == 0 ? " . \"q\"" : ".a";
+    }
+    return key;
+  };
+  const auto at_limit = load("[" + dotted(256) + "]\n" + dotted(256) + " = 1\n");
+  EXPECT_TRUE(at_limit.ok()) << at_limit.error().message;
+
+  for (const std::size_t parts : {257u, 200000u}) {
+    const std::string header = "[scan]\n\t[" + dotted(parts) + "]\n";
+    EXPECT_EQ(load(header).error().message,
+              "manifest_error: cannot parse varnel.toml (line 2, column 3: a dotted key or table "
+              "header has more than 256 parts\n    \t[" +
+                  dotted(parts) + "]\n    \t ^\n)")
+        << parts;
+  }
+}
+
 TEST_F(LoadManifestTest, TomlReaderFailures) {
   const std::string prefix = "manifest_error: cannot parse varnel.toml (";
   expect_errors({

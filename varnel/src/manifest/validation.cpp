@@ -134,8 +134,10 @@ validate_scan_roots(const fs::path &root, const std::optional<std::vector<std::s
     if (written.is_absolute()) {
       return fail(fmt::format("manifest_error: scan root '{}' must not be absolute", text));
     }
-    const fs::path resolved = fs::canonical(root / written, error);
-    if (error) {
+    // The system cuts a path at its first NUL, so such a root would resolve as a shorter one.
+    const bool has_nul = text.find('\0') != std::string::npos;
+    const fs::path resolved = has_nul ? fs::path() : fs::canonical(root / written, error);
+    if (has_nul || error) {
       return fail(
           fmt::format("manifest_error: scan root '{}' is unreadable or does not exist", text));
     }

@@ -294,6 +294,8 @@ TEST_F(LoadManifestTest, ScanSettings) {
        "manifest_error: scan root '/definitely/missing' must not be absolute"},
       {"missing root", "[scan]\nroots = [\"src\", \"nope\"]\n",
        "manifest_error: scan root 'nope' is unreadable or does not exist"},
+      {"root cut short by a NUL", "[scan]\nroots = [\"src\\u0000/../..\"]\n",
+       std::string("manifest_error: scan root 'src\0/../..' is unreadable or does not exist", 70)},
       {"parent directory", "[scan]\nroots = [\"..\"]\n",
        "manifest_error: scan root '..' escapes the repository root"},
       {"through parent", "[scan]\nroots = [\"src/../..\"]\n",

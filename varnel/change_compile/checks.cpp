@@ -32,10 +32,11 @@ std::filesystem::path example_root() {
   return std::filesystem::path(VARNEL_PACKAGE_DIR) / ".." / "example";
 }
 
-trace::Trace example_trace() {
+// Takes the position of the calling check's step, so that a failure names the check's line.
+trace::Trace example_trace(check::SourceLocation where = check::SourceLocation::current()) {
   const std::filesystem::path root = example_root();
   const manifest::Manifest manifest =
-      check::expect(manifest::load_manifest(root), "manifest loads");
+      check::expect(manifest::load_manifest(root), "manifest loads", where);
   const manifest::StageSet known_stages = manifest.known_stages();
   const scan::ScanResult scan =
       scan::scan_repository(root, manifest.scan_roots, manifest.scan_excludes,
@@ -116,15 +117,15 @@ void compile_exits_nonzero_for_undeclared_target_id() {
 
 // Positions are where each check's name stands in this file; a unit test keeps them honest.
 constexpr harness::CheckDescriptor checks[] = {
-    {"compile_exits_nonzero_for_undeclared_target_id", __FILE__, 109, 6,
+    {"compile_exits_nonzero_for_undeclared_target_id", __FILE__, 110, 6,
      &compile_exits_nonzero_for_undeclared_target_id},
-    {"compile_exits_zero_with_contract_on_stdout", __FILE__, 98, 6,
+    {"compile_exits_zero_with_contract_on_stdout", __FILE__, 99, 6,
      &compile_exits_zero_with_contract_on_stdout},
-    {"fixture_contract_matches_expected_change_compile_json", __FILE__, 54, 6,
+    {"fixture_contract_matches_expected_change_compile_json", __FILE__, 55, 6,
      &fixture_contract_matches_expected_change_compile_json},
-    {"incomplete_target_yields_unsatisfied_obligation_and_missing_stage", __FILE__, 66, 6,
+    {"incomplete_target_yields_unsatisfied_obligation_and_missing_stage", __FILE__, 67, 6,
      &incomplete_target_yields_unsatisfied_obligation_and_missing_stage},
-    {"multi_target_contract_narrows_related_to_remaining_requirements", __FILE__, 86, 6,
+    {"multi_target_contract_narrows_related_to_remaining_requirements", __FILE__, 87, 6,
      &multi_target_contract_narrows_related_to_remaining_requirements},
 };
 

@@ -242,7 +242,11 @@ TEST_F(CheckSuiteTest, LibraryChecksFailWhenTheManifestDoesNotLoad) {
   const std::string expected = "manifest loads: " + varnel::manifest::debug_form(loaded.error());
   EXPECT_TRUE(expected.starts_with("manifest loads: ManifestError(\"manifest_error: ")) << expected;
   for (const std::string_view name : {fixture_check, incomplete_check, multi_check}) {
-    EXPECT_EQ(check_message(name), expected) << name;
+    const auto failure = run_check(name);
+    ASSERT_TRUE(failure.has_value()) << name;
+    EXPECT_EQ(failure->message, expected) << name;
+    // The failure names the check's own first step, not the shared set-up.
+    EXPECT_EQ(failure->line, find_check(name).line + 1) << name;
   }
 }
 

@@ -110,11 +110,14 @@ void scan_listing(const std::filesystem::path &root,
       continue;
     }
     const std::filesystem::path file_path = root / listed;
+    // Both tests only filter, so the cheap one on the name goes first and most files of a listing
+    // cost no system call at all.
+    const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions);
     // Deleted files, directories (submodules) and links are all passed over without a word.
-    if (!is_regular_file_itself(file_path)) {
+    if (!kind || !is_regular_file_itself(file_path)) {
       continue;
     }
-    scan_file(file_path, listed, settings, progress);
+    scan_file_of_kind(file_path, listed, *kind, settings, progress);
   }
 }
 

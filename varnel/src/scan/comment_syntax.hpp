@@ -8,7 +8,7 @@
 
 namespace varnel::scan {
 
-// The delimiter of a Python triple-quoted string that is still open at the end of a line.
+// Names the delimiter of a Python triple-quoted string that is still open at the end of a line.
 enum class TripleQuote { Double, Single };
 
 // Carries the comment state of one file from each line to the next; a default-constructed value

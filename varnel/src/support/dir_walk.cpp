@@ -117,6 +117,11 @@ void walk_below(const std::filesystem::path &dir, std::size_t depth, const Entry
 
 void walk_directory(const std::filesystem::path &start, const EntryVisitor &on_entry,
                     const ErrorVisitor &on_error) {
+  // The system cuts a path at its first NUL and would walk some other directory.
+  if (start.native().find('\0') != std::string::npos) {
+    on_error(error_for(start, EINVAL));
+    return;
+  }
   struct stat info {};
   if (::stat(start.c_str(), &info) != 0) {
     on_error(error_for(start, errno));

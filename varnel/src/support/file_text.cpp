@@ -78,6 +78,10 @@ Result<std::size_t, int> read_all(int fd, std::string &buffer) {
 
 Result<std::string_view, std::string> read_text_file(const std::filesystem::path &path,
                                                      std::string &buffer) {
+  // The system cuts a path at its first NUL and would open some other file.
+  if (path.native().find('\0') != std::string::npos) {
+    return Err{os_error_text(EINVAL)};
+  }
   int fd = -1;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

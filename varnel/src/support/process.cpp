@@ -118,6 +118,16 @@ ExitStatus wait_for(pid_t pid) {
 } // namespace
 
 Result<ProcessOutput, std::string> run_process(const ProcessSpec &spec) {
+  // The system cuts every text at its first NUL, which would start some other command.
+  const auto has_nul = [](std::string_view text) { return text.find('\0') != text.npos; };
+  bool cut_short = has_nul(spec.program) ||
+                   (spec.working_directory && has_nul(spec.working_directory->native()));
+  for (const std::string &arg : spec.args) {
+    cut_short = cut_short || has_nul(arg);
+  }
+  if (cut_short) {
+    return Err{start_error(spec, EINVAL)};
+  }
   Pipe out;
   Pipe err;
   if (const int error = out.open(); error != 0) {

@@ -140,6 +140,11 @@ TEST(DirWalk, ReportsReadErrorsWithThePathAndGoesOn) {
                                                      ": No such file or directory (os error 2)"}));
   position(result.entries, "root/other/y.rs");
 
+  const Walk cut_short = walk(dir.path() / std::string("root\0x", 6), dir.path());
+  EXPECT_TRUE(cut_short.entries.empty());
+  EXPECT_EQ(cut_short.errors.size(), 1u);
+  EXPECT_TRUE(cut_short.errors.front().ends_with(": Invalid argument (os error 22)"));
+
   const Walk missing = walk(dir.path() / "missing", dir.path());
   EXPECT_TRUE(missing.entries.empty());
   EXPECT_EQ(missing.errors, (std::vector<std::string>{"IO error for operation on " +

@@ -34,6 +34,9 @@ TEST(FileText, ReportsTheExactErrorTexts) {
   EXPECT_EQ(read_error(dir.write("bad.rs", "ok\n\xFF\xFE")), "stream did not contain valid UTF-8");
   EXPECT_EQ(read_error(dir.path() / "missing.rs"), "No such file or directory (os error 2)");
   EXPECT_EQ(read_error(dir.make_dir("sub")), "Is a directory (os error 21)");
+  // A name cut short at its NUL would be the readable file "a.rs".
+  dir.write("a.rs", "");
+  EXPECT_EQ(read_error(dir.path() / std::string("a.rs\0x", 6)), "Invalid argument (os error 22)");
   EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");
 }
 

@@ -77,6 +77,8 @@ TEST(Process, StartFailuresAreErrorsNotExitStatuses) {
        "failed to start true: No such file or directory (os error 2)"},
       {{not_executable, {}, std::nullopt},
        "failed to start " + not_executable + ": Permission denied (os error 13)"},
+      {{"echo", {std::string("a\0b", 3)}, std::nullopt},
+       "failed to start echo: Invalid argument (os error 22)"},
   };
   for (const Case &c : cases) {
     const Result<ProcessOutput, std::string> output = run_process(c.spec);

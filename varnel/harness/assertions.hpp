@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harness/source_location.hpp"
+#include "support/debug_text.hpp"
 #include "support/result.hpp"
 
 #include <concepts>
@@ -19,10 +20,6 @@ template <typename T> struct DebugForm {};
 
 // Ends the running check with `message`, reported at `where`; never returns.
 [[noreturn]] void fail(std::string message, SourceLocation where = SourceLocation::current());
-
-// Returns `text` in double quotes with quotes, backslashes, control characters and bytes that are
-// not UTF-8 escaped.
-std::string debug_quoted(std::string_view text);
 
 namespace detail {
 
@@ -64,7 +61,7 @@ template <typename T> std::string debug_form(const T &value) {
   } else if constexpr (std::is_enum_v<T>) {
     return debug_form(static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (std::is_convertible_v<const T &, std::string_view>) {
-    return debug_quoted(std::string_view(value));
+    return support::quote_debug(std::string_view(value));
   } else if constexpr (detail::IsOptional<T>::value) {
     return value ? debug_form(*value) : std::string("nullopt");
   } else if constexpr (std::ranges::input_range<const T>) {

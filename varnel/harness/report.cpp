@@ -20,22 +20,28 @@ void write_plain(const Reporter &reporter, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), reporter.out);
 }
 
-void write_pretty(const Reporter &reporter, std::string_view text, std::string_view color) {
+void append_pretty(const Reporter &reporter, std::string &line, std::string_view text,
+                   std::string_view color) {
   if (reporter.color) {
-    write_plain(reporter, color);
-    write_plain(reporter, text);
-    write_plain(reporter, reset);
+    line += color;
+    line += text;
+    line += reset;
   } else {
-    write_plain(reporter, text);
+    line += text;
   }
 }
 
-void write_test_name(const Reporter &reporter, const CheckDescriptor &check) {
+void write_pretty(const Reporter &reporter, std::string_view text, std::string_view color) {
+  std::string colored;
+  append_pretty(reporter, colored, text, color);
+  write_plain(reporter, colored);
+}
+
+std::string test_name_text(const CheckDescriptor &check) {
   if (check.should_fail == ShouldFail::Yes) {
-    write_plain(reporter, fmt::format("test {} - should panic ... ", check.name));
-  } else {
-    write_plain(reporter, fmt::format("test {} ... ", check.name));
+    return fmt::format("test {} - should panic ... ", check.name);
   }
+  return fmt::format("test {} ... ", check.name);
 }
 
 // Writes a "failures" or "successes" block: each check's output, then the sorted names.
@@ -84,44 +90,48 @@ void report_run_start(Reporter &reporter, std::size_t count) {
 
 void report_check_start(Reporter &reporter, const CheckDescriptor &check) {
   if (reporter.format == ReportFormat::Pretty && reporter.sequential) {
-    write_test_name(reporter, check);
+    write_plain(reporter, test_name_text(check));
     std::fflush(reporter.out);
   }
 }
 
 void report_check_result(Reporter &reporter, const CheckDescriptor &check, Outcome outcome) {
+  // One write per result: checks running with capture off write to the same stream, and a
+  // stream keeps each single write whole.
+  std::string text;
   if (reporter.format == ReportFormat::Pretty) {
     if (!reporter.sequential) {
-      write_test_name(reporter, check);
+      text = test_name_text(check);
     }
     switch (outcome) {
     case Outcome::Passed:
-      write_pretty(reporter, "ok", green);
+      append_pretty(reporter, text, "ok", green);
       break;
     case Outcome::Failed:
-      write_pretty(reporter, "FAILED", red);
+      append_pretty(reporter, text, "FAILED", red);
       break;
     case Outcome::Ignored:
-      write_pretty(reporter, "ignored", yellow);
+      append_pretty(reporter, text, "ignored", yellow);
       break;
     }
-    write_plain(reporter, "\n");
+    text += '\n';
   } else {
     switch (outcome) {
     case Outcome::Passed:
-      write_pretty(reporter, ".", green);
+      append_pretty(reporter, text, ".", green);
       break;
     case Outcome::Failed:
-      write_pretty(reporter, "F", red);
+      append_pretty(reporter, text, "F", red);
       break;
     case Outcome::Ignored:
-      write_pretty(reporter, "i", yellow);
+      append_pretty(reporter, text, "i", yellow);
       break;
     }
     if (reporter.reported % terse_columns == terse_columns - 1) {
-      write_plain(reporter, fmt::format(" {}/{}\n", reporter.reported + 1, reporter.total));
+      text += fmt::format(" {}/{}\n", reporter.reported + 1, reporter.total);
     }
   }
+  write_plain(reporter, text);
   ++reporter.reported;
   std::fflush(reporter.out);
 }

@@ -2,6 +2,8 @@
 
 #include "support/process.hpp"
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,6 +254,18 @@ TEST(Runner, NoCaptureLetsOutputThroughAndFailuresToStandardError) {
         << option;
     EXPECT_EQ(run.status, 101);
   }
+}
+
+TEST(Runner, ResultLinesStayWholeBesideUncapturedOutput) {
+  const auto run = varnel::support::run_process(
+      {VARNEL_NOISY_CHECKS, {"--nocapture", "--test-threads", "4"}, std::nullopt});
+  ASSERT_TRUE(run.ok()) << run.error();
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 24; ++i) {
+    expected.push_back(fmt::format("test noisy_{:02} ... ok", i));
+  }
+  EXPECT_EQ(lines_starting_with(run->stdout_text, "test noisy_"), expected);
+  EXPECT_EQ(run->status.code, 0);
 }
 
 TEST(Runner, TerseFormatPrintsOneCharacterPerCheck) {

@@ -103,6 +103,8 @@ TEST(Evidence, OrdersTagsBeforeSignoffsAndComparesBytewise) {
       {"tag before sign-off", Evidence::tag("zzz", 99), Evidence::signoff("a")},
       {"path bytewise", Evidence::tag("Zeta.rs", 5), Evidence::tag("alpha.rs", 1)},
       {"line numeric", Evidence::tag("a.rs", 9), Evidence::tag("a.rs", 10)},
+      {"path on the same line", Evidence::tag("A.rs", 4), Evidence::tag("a.rs", 4)},
+      {"bytes above ASCII after ASCII", Evidence::tag("z.rs", 1), Evidence::tag("\xc3\xa9.rs", 1)},
       {"url bytewise", Evidence::signoff("https://B"), Evidence::signoff("https://a")},
   };
   for (const Case &c : cases) {

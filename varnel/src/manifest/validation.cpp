@@ -222,8 +222,12 @@ Result<Passed, ManifestError> validate_requirement_type(std::string_view type,
         "manifest_error: invalid type '{}' in requirements[{}] (expected [A-Z][A-Z0-9_-]*)", type,
         requirement_id));
   }
-  const bool declared =
-      std::any_of(types.begin(), types.end(), [&](const TypeDef &def) { return def.name == type; });
+  // Every requirement looks its type up, so a scan of the list would make large manifests
+  // quadratic; the list comes sorted by name.
+  const auto found =
+      std::lower_bound(types.begin(), types.end(), type,
+                       [](const TypeDef &def, std::string_view name) { return def.name < name; });
+  const bool declared = found != types.end() && found->name == type;
   if (!types.empty() && !declared) {
     return fail(
         fmt::format("manifest_error: unknown type '{}' in requirements[{}]", type, requirement_id));

@@ -50,7 +50,8 @@ validate_scan_extensions(const std::optional<std::map<std::string, std::string>>
 // Returns the strategy spelled "auto" (or absent) or "off"; fails on any other text.
 Result<GitStrategy, ManifestError> parse_git_strategy(const std::optional<std::string> &text);
 
-// Fails when `type` is not an upper name or, when any types are declared, names none of them.
+// Fails when `type` is not an upper name or, when any types are declared, names none of them;
+// `types` must be sorted by name, as `validate_types` returns them.
 Result<Passed, ManifestError> validate_requirement_type(std::string_view type,
                                                         const std::vector<TypeDef> &types,
                                                         std::string_view requirement_id);

@@ -5,6 +5,11 @@
 namespace varnel::change_compile {
 
 Result<nlohmann::json, std::string> parse_json(std::string_view text) {
+  // The reader silently skips a leading byte order mark, but only white space may stand around
+  // the value.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return Err{std::string("parse error at line 1, column 1: byte order mark before the value")};
+  }
   try {
     return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception &error) {

@@ -10,8 +10,8 @@
 
 namespace varnel::change_compile {
 
-// Returns the one JSON value that `text` holds, white space around it allowed; fails with the
-// reader's message, which names the line and column where it stopped.
+// Returns the one JSON value that `text` holds, white space around it allowed (a byte order mark
+// is not); fails with the reader's message, which names the line and column where it stopped.
 Result<nlohmann::json, std::string> parse_json(std::string_view text);
 
 // Returns whether `a` and `b` are equal as generic JSON values: the same kind of value at every

@@ -323,6 +323,9 @@ TEST_F(CheckSuiteTest, CommandLineChecksAssertOnStatusAndOutputs) {
        "called `unwrap()` on an error result: \"[json.exception.parse_error.101] parse error at "
        "line 4, column 1: syntax error while parsing value - invalid literal; last read: "
        "'\\\"changeContract\\\"<U+000A>}<U+000A>d'; expected end of input\""},
+      {"byte order mark before the contract", "\xEF\xBB\xBF" + contract, "", 0, zero_check,
+       "called `unwrap()` on an error result: \"parse error at line 1, column 1: byte order mark "
+       "before the value\""},
       {"empty output", "", "", 0, zero_check,
        "called `unwrap()` on an error result: \"[json.exception.parse_error.101] parse error at "
        "line 1, column 1: syntax error while parsing value - unexpected end of input; expected "

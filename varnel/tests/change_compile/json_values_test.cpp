@@ -61,6 +61,8 @@ TEST(JsonValues, ParseFailsWithReaderMessageNamingThePosition) {
        "of input"},
       {"", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
            "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"\xEF\xBB\xBF{\"kind\": \"changeContract\"}",
+       "parse error at line 1, column 1: byte order mark before the value"},
   };
   for (const auto &[text, message] : cases) {
     const auto parsed = parse_json(text);

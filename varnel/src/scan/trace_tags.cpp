@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 #include <utility>
 
 #include "scan/comment_syntax.hpp"
@@ -91,6 +93,17 @@ struct TagView {
   bool operator==(const TagView &) const = default;
 };
 
+struct TagViewHash {
+  std::size_t operator()(const TagView &tag) const noexcept {
+    const std::hash<std::string_view> hash;
+    return hash(tag.stage) * 31 + hash(tag.id);
+  }
+};
+
+// Past this many distinct pairs on one line the pairs also go into a hash set, so that a generated
+// line with thousands of tags costs linear time instead of quadratic.
+constexpr std::size_t linear_search_limit = 16;
+
 // Parses without copying, so the scanner's hot loop copies text only into the records it keeps.
 std::optional<TagView> parse_tag_view(std::string_view token,
                                       const manifest::StageSet &known_stages) {
@@ -114,6 +127,8 @@ void record_line(const SegmentBuffer &segments, TokenBuffer &tokens, std::vector
                  std::string_view path, std::uint64_t line_number,
                  const manifest::StageSet &known_stages, ScanResult &result) {
   seen.clear();
+  // Empty until a line outgrows the linear search; an empty set allocates nothing.
+  std::unordered_set<TagView, TagViewHash> many_seen;
   bool malformed_recorded = false;
   for (std::string_view segment : segments) {
     bracket_tokens(segment, tokens);
@@ -128,8 +143,15 @@ void record_line(const SegmentBuffer &segments, TokenBuffer &tokens, std::vector
       }
       // A line holds few tags, so a linear search beats any set here.
       bool already_seen = false;
-      for (const TagView &earlier : seen) {
-        already_seen = already_seen || earlier == *tag;
+      if (seen.size() < linear_search_limit) {
+        for (const TagView &earlier : seen) {
+          already_seen = already_seen || earlier == *tag;
+        }
+      } else {
+        if (many_seen.empty()) {
+          many_seen.insert(seen.begin(), seen.end());
+        }
+        already_seen = !many_seen.insert(*tag).second;
       }
       if (!already_seen) {
         seen.push_back(*tag);

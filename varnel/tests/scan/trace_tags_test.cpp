@@ -142,6 +142,25 @@ TEST(TraceTags, EachLineRecordsOneMalformedAndEachPairOnce) {
   EXPECT_EQ(malformed_of(result), (std::vector<std::string>{"src/f:2"}));
 }
 
+TEST(TraceTags, LineWithVeryManyTagsKeepsEachPairOnceInOrder) {
+  // Generated files can hold thousands of tags on one line; every pair must still be recorded once,
+  // in token order, without the line's cost growing with the square of its tags.
+  constexpr int count = 20000;
+  std::string line = "//";
+  std::vector<std::string> expected;
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "REQ-" + std::to_string(i);
+    line += " [impl->" + id + "] [unit->" + id + "] [impl->" + id + "]";
+    expected.push_back("impl " + id + " src/f:2");
+    expected.push_back("unit " + id + " src/f:2");
+  }
+  line += " [impl->REQ-0] [x->y]";
+  const ScanResult result = scan("// [impl->REQ-0]\n" + line, SourceKind::Rust);
+  expected.insert(expected.begin(), "impl REQ-0 src/f:1");
+  EXPECT_EQ(hits_of(result), expected);
+  EXPECT_EQ(malformed_of(result), (std::vector<std::string>{"src/f:2"}));
+}
+
 struct TextCase {
   std::string name;
   SourceKind kind;

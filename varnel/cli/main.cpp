@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -35,8 +37,19 @@ int run_change_compile_command(const ChangeCompileOptions &options) {
   if (text.empty() || text.back() != '\n') {
     text += '\n';
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kExitFailed;
+  // A short write leaves the stream with nothing to flush, so both steps are checked: a contract
+  // that did not reach its reader is a failure, never a success.
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const int write_error = errno;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (!written || !flushed) {
+    const int error = !written ? write_error : errno;
+    std::fprintf(stderr, "varnel: cannot write to standard output: %s\n",
+                 error != 0 ? std::strerror(error) : "write failed");
+    return kExitFailed;
+  }
+  return 0;
 }
 
 } // namespace

@@ -12,10 +12,20 @@
 namespace varnel {
 namespace {
 
-support::ProcessOutput run_tool(std::vector<std::string> args, std::filesystem::path cwd) {
-  auto output = support::run_process({VARNEL_TOOL_PATH, std::move(args), std::move(cwd)});
+support::ProcessOutput run_tool_program(std::string program, std::vector<std::string> args,
+                                        std::filesystem::path cwd) {
+  auto output = support::run_process({std::move(program), std::move(args), std::move(cwd)});
   EXPECT_TRUE(output.ok()) << (output.ok() ? "" : output.error());
   return output.ok() ? std::move(output).value() : support::ProcessOutput{};
+}
+
+support::ProcessOutput run_tool(std::vector<std::string> args, std::filesystem::path cwd) {
+  return run_tool_program(VARNEL_TOOL_PATH, std::move(args), std::move(cwd));
+}
+
+// Runs `command` through sh with the tool's path as $0, for redirections the tool cannot make.
+support::ProcessOutput run_tool_in_shell(const std::string &command, std::filesystem::path cwd) {
+  return run_tool_program("sh", {"-c", command, VARNEL_TOOL_PATH}, std::move(cwd));
 }
 
 TEST(ChangeCompileCommand, JsonContractOnStdoutMatchesTheExpectedContract) {
@@ -38,6 +48,18 @@ TEST(ChangeCompileCommand, RootOptionReplacesTheWorkingDirectory) {
       << out.stdout_text;
   EXPECT_NE(out.stdout_text.find("should missing_stage REQ-LOGOUT-001 impl"), std::string::npos)
       << out.stdout_text;
+}
+
+TEST(ChangeCompileCommand, OutputThatCannotBeWrittenIsAFailure) {
+  // The JSON contract and the readable view.
+  for (const std::string format_option : {" --json", ""}) {
+    SCOPED_TRACE(format_option);
+    const auto out = run_tool_in_shell(
+        "\"$0\" change compile REQ-LOGIN-001" + format_option + " > /dev/full", VARNEL_EXAMPLE_DIR);
+    EXPECT_EQ(out.status.code, 1);
+    EXPECT_EQ(out.stderr_text,
+              "varnel: cannot write to standard output: No space left on device\n");
+  }
 }
 
 // Where a case runs: the example repository, or a fresh one holding `manifest` (none when null).

@@ -1,5 +1,7 @@
 #include "change/change_contract_json.hpp"
 
+#include "output/json_evidence.hpp"
+#include "output/json_optional.hpp"
 #include "output/trace_report.hpp"
 #include "support/invariant.hpp"
 
@@ -9,25 +11,18 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 namespace varnel::change {
 namespace {
 
 using nlohmann::ordered_json;
+using output::evidence_to_json;
+using output::JsonEvidence;
+using output::set_optional;
+using output::view_of;
+using output::write_evidence;
 
 // The contract records only borrow from the contract; they live while the text is written.
-
-struct JsonTagEvidence {
-  std::string_view path;
-  std::uint64_t line = 0;
-};
-
-struct JsonSignoffEvidence {
-  std::string_view url;
-};
-
-using JsonEvidence = std::variant<JsonTagEvidence, JsonSignoffEvidence>;
 
 struct JsonSummary {
   std::uint64_t target_count = 0;
@@ -85,20 +80,6 @@ struct JsonContract {
   std::vector<JsonContextFile> context_files;
   std::vector<JsonContractFinding> findings;
 };
-
-std::optional<std::string_view> view_of(const std::optional<std::string> &text) {
-  if (!text) {
-    return std::nullopt;
-  }
-  return std::string_view(*text);
-}
-
-JsonEvidence evidence_to_json(const trace::Evidence &evidence) {
-  if (const trace::Evidence::Tag *tag = evidence.as_tag()) {
-    return JsonTagEvidence{tag->path, tag->line};
-  }
-  return JsonSignoffEvidence{evidence.as_signoff()->url};
-}
 
 std::uint64_t unsatisfied_obligation_count(const ChangeCompile &contract) {
   return static_cast<std::uint64_t>(
@@ -161,24 +142,6 @@ JsonContract build_contract(const ChangeCompile &contract, const trace::Trace &t
 
 // Each writer sets the members in declaration order, which `ordered_json` keeps.
 
-void set_optional(ordered_json &object, const char *name,
-                  const std::optional<std::string_view> &value) {
-  if (value) {
-    object[name] = *value;
-  }
-}
-
-ordered_json write_evidence(const JsonEvidence &evidence) {
-  ordered_json object = ordered_json::object();
-  if (const auto *tag = std::get_if<JsonTagEvidence>(&evidence)) {
-    object["path"] = tag->path;
-    object["line"] = tag->line;
-  } else {
-    object["url"] = std::get<JsonSignoffEvidence>(evidence).url;
-  }
-  return object;
-}
-
 ordered_json write_summary(const JsonSummary &summary) {
   ordered_json object = ordered_json::object();
   object["targetCount"] = summary.target_count;
@@ -236,9 +199,7 @@ ordered_json write_finding(const JsonContractFinding &finding) {
   set_optional(object, "requirementId", finding.requirement_id);
   set_optional(object, "stage", finding.stage);
   set_optional(object, "path", finding.path);
-  if (finding.line) {
-    object["line"] = *finding.line;
-  }
+  set_optional(object, "line", finding.line);
   object["message"] = finding.message;
   return object;
 }

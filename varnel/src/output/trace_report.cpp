@@ -1,5 +1,7 @@
 #include "output/trace_report.hpp"
 
+#include "output/json_evidence.hpp"
+#include "output/json_optional.hpp"
 #include "support/invariant.hpp"
 
 #include <nlohmann/json.hpp>
@@ -9,7 +11,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 namespace varnel::output {
 namespace {
@@ -18,17 +19,6 @@ using nlohmann::ordered_json;
 
 // The report records only borrow from the trace and the given lists; they live while the text is
 // written.
-
-struct JsonTagEvidence {
-  std::string_view path;
-  std::uint64_t line = 0;
-};
-
-struct JsonSignoffEvidence {
-  std::string_view url;
-};
-
-using JsonEvidence = std::variant<JsonTagEvidence, JsonSignoffEvidence>;
 
 struct JsonStage {
   bool complete = false;
@@ -78,25 +68,11 @@ struct JsonDoc {
   std::vector<JsonFinding> findings;
 };
 
-std::optional<std::string_view> view_of(const std::optional<std::string> &text) {
-  if (!text) {
-    return std::nullopt;
-  }
-  return std::string_view(*text);
-}
-
-JsonEvidence build_json_evidence(const trace::Evidence &evidence) {
-  if (const trace::Evidence::Tag *tag = evidence.as_tag()) {
-    return JsonTagEvidence{tag->path, tag->line};
-  }
-  return JsonSignoffEvidence{evidence.as_signoff()->url};
-}
-
 JsonStage build_json_stage(const trace::StageStatus &status) {
   JsonStage stage{status.complete, {}};
   stage.evidence.reserve(status.evidence.size());
   for (const trace::Evidence &evidence : status.evidence) {
-    stage.evidence.push_back(build_json_evidence(evidence));
+    stage.evidence.push_back(evidence_to_json(evidence));
   }
   return stage;
 }
@@ -188,24 +164,6 @@ ordered_json strings_to_json(std::span<const std::string> texts) {
   return array;
 }
 
-void set_optional(ordered_json &object, const char *name,
-                  const std::optional<std::string_view> &value) {
-  if (value) {
-    object[name] = *value;
-  }
-}
-
-ordered_json write_evidence(const JsonEvidence &evidence) {
-  ordered_json object = ordered_json::object();
-  if (const auto *tag = std::get_if<JsonTagEvidence>(&evidence)) {
-    object["path"] = tag->path;
-    object["line"] = tag->line;
-  } else {
-    object["url"] = std::get<JsonSignoffEvidence>(evidence).url;
-  }
-  return object;
-}
-
 ordered_json write_stage(const JsonStage &stage) {
   ordered_json object = ordered_json::object();
   object["complete"] = stage.complete;
@@ -238,9 +196,7 @@ ordered_json write_finding(const JsonFinding &finding) {
   set_optional(object, "stage", finding.stage);
   set_optional(object, "criterion", finding.criterion);
   set_optional(object, "path", finding.path);
-  if (finding.line) {
-    object["line"] = *finding.line;
-  }
+  set_optional(object, "line", finding.line);
   set_optional(object, "suggestedRevision", finding.suggested_revision);
   object["message"] = finding.message;
   return object;

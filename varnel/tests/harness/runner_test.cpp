@@ -297,13 +297,27 @@ TEST(Runner, ThreadCountComesFromTheEnvironment) {
             std::string::npos)
       << run.out;
 
-  const ChildRun bad = run_dummy_checks({"passes"}, {"VARNEL_TEST_THREADS=zero"});
-  EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "error: VARNEL_TEST_THREADS is `zero`, should be a positive integer\n");
-  EXPECT_EQ(bad.status, 101);
+  for (const std::string value : {"zero", "", "0", "-1", " 2", "2x", "18446744073709551616"}) {
+    const ChildRun bad = run_dummy_checks({"passes"}, {"VARNEL_TEST_THREADS=" + value});
+    EXPECT_EQ(bad.out, "") << value;
+    EXPECT_EQ(bad.err,
+              "error: VARNEL_TEST_THREADS is `" + value + "`, should be a positive integer\n");
+    EXPECT_EQ(bad.status, 101) << value;
+  }
 
   // The option wins over the environment.
   EXPECT_EQ(run_dummy_checks({"--test-threads=2", "passes"}, {"VARNEL_TEST_THREADS=0"}).status, 0);
+}
+
+TEST(Runner, ThreadCountFarAboveTheChecksRunsThemAll) {
+  const std::string summary = "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 7 "
+                              "filtered out; finished in T\n\n";
+  const ChildRun by_option = run_dummy_checks({"--test-threads", "18446744073709551615", "passes"});
+  EXPECT_TRUE(normalized(by_option.out).ends_with(summary)) << by_option.out;
+  EXPECT_EQ(by_option.status, 0);
+  const ChildRun by_environment = run_dummy_checks({"passes"}, {"VARNEL_TEST_THREADS=1000000000"});
+  EXPECT_TRUE(normalized(by_environment.out).ends_with(summary)) << by_environment.out;
+  EXPECT_EQ(by_environment.status, 0);
 }
 
 struct BadOptionCase {
@@ -319,6 +333,11 @@ TEST(Runner, BadOptionIsAnErrorWithStatus101) {
        "error: argument for --test-threads must be a number > 0 (was 0)\n"},
       {{"--test-threads=many"},
        "error: argument for --test-threads must be a number > 0 (was many)\n"},
+      {{"--test-threads", "-1"},
+       "error: argument for --test-threads must be a number > 0 (was -1)\n"},
+      {{"--test-threads", "18446744073709551616"},
+       "error: argument for --test-threads must be a number > 0 (was 18446744073709551616)\n"},
+      {{"--test-threads"}, "error: Argument to option 'test-threads' missing\n"},
       {{"--color", "purple"},
        "error: argument for --color must be auto, always, or never (was purple)\n"},
       {{"--format=json"}, "error: argument for --format must be pretty or terse (was json)\n"},

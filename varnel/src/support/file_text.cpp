@@ -48,6 +48,8 @@ Result<std::size_t, int> read_all(int fd, std::string &buffer) {
   const bool regular = S_ISREG(info.st_mode);
   // One byte past the reported size lets a regular file end in a single short read; files whose
   // size is unknown or still changing fall through to the loop until read() reports the end.
+  // Files under /proc and /sys report size 0 and hand out a page or so per read, so a short read
+  // is taken as the end only once the reported size has arrived.
   const std::size_t expected = regular ? static_cast<std::size_t>(info.st_size) : 0;
   grow(buffer, expected + 1);
   std::size_t length = 0;
@@ -67,8 +69,8 @@ Result<std::size_t, int> read_all(int fd, std::string &buffer) {
       return length;
     }
     length += static_cast<std::size_t>(got);
-    // On Linux a regular file delivers less than asked only at its end.
-    if (regular && static_cast<std::size_t>(got) < wanted) {
+    // On Linux a regular file on a disk delivers less than asked only at its end.
+    if (regular && expected > 0 && length >= expected && static_cast<std::size_t>(got) < wanted) {
       return length;
     }
   }

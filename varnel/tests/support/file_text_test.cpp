@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <sys/mman.h>
 
 #include "support/os_error.hpp"
 #include "support/temp_dir.hpp"
@@ -59,6 +64,29 @@ TEST(FileText, ReadsFilesWhoseReportedSizeIsWrong) {
   ASSERT_TRUE(text.ok()) << text.error();
   EXPECT_TRUE(text->starts_with("Name:"));
   EXPECT_NE(text->find("\nPid:"), std::string::npos);
+
+  // Such files also arrive a page or so per read, so a short read does not mean the end. Mapping
+  // many separate regions makes the process's map span many pages, each region a line of it.
+  constexpr std::size_t page = 4096;
+  constexpr int regions = 300;
+  std::vector<void *> mapped;
+  for (int i = 0; i < regions; ++i) {
+    void *region = ::mmap(nullptr, 2 * page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(region, MAP_FAILED);
+    // A second protection splits the mapping, so neighbouring regions never merge into one line.
+    ::mprotect(region, page, PROT_NONE);
+    mapped.push_back(region);
+  }
+  const Result<std::string, std::string> maps = read_text_file("/proc/self/maps");
+  ASSERT_TRUE(maps.ok()) << maps.error();
+  EXPECT_GT(maps->size(), 4 * page);
+  int missing = 0;
+  for (void *region : mapped) {
+    const std::string start = fmt::format("{:x}-", reinterpret_cast<std::uintptr_t>(region));
+    missing += maps->find(start) == std::string::npos ? 1 : 0;
+    ::munmap(region, 2 * page);
+  }
+  EXPECT_EQ(missing, 0);
 }
 
 } // namespace

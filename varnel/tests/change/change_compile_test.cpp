@@ -181,6 +181,26 @@ TEST(CompileChange, KeepsOnlyFileFindingsWithoutTargets) {
             }));
 }
 
+TEST(CompileChange, KeepsTheTraceOrderOfFindingsEqualInEveryKey) {
+  // Enough findings, out of order, that a sort which is not stable would reorder equal ones.
+  trace::Trace trace;
+  Rows expected_a;
+  Rows expected_b;
+  for (int i = 0; i < 40; ++i) {
+    trace::Finding finding;
+    finding.code = "scan_error";
+    finding.path = i % 3 == 0 ? "b.rs" : "a.rs";
+    finding.message = std::to_string(i);
+    (*finding.path == "a.rs" ? expected_a : expected_b)
+        .push_back("scan_error - - " + *finding.path + " - must: " + finding.message);
+    trace.findings.push_back(finding);
+  }
+  Rows expected = expected_a;
+  expected.insert(expected.end(), expected_b.begin(), expected_b.end());
+
+  EXPECT_EQ(describe_all(compile(trace, {}).findings), expected);
+}
+
 TEST(CompileChange, NamesTheSmallestUndeclaredId) {
   trace::Trace trace = repository_trace();
   struct Case {
@@ -202,20 +222,28 @@ TEST(CompileChange, NamesTheSmallestUndeclaredId) {
   }
 }
 
+// A hand-built trace whose stages map holds stages the stage order lacks; their names sort before
+// "doc", so ordering by name instead of by position shows.
 TEST(CompileChange, PlacesStagesOutsideTheStageOrderLast) {
   trace::RequirementTrace target;
   target.id = "REQ-1";
-  target.required_stages = {"zz-extra", "doc"};
-  target.stages["doc"] = trace::StageStatus{};
-  target.stages["zz-extra"] = trace::StageStatus{true, {trace::Evidence::tag("a.rs", 1)}};
+  target.required_stages = {"bb-extra", "aa-extra", "doc"};
+  target.stages["aa-extra"] = trace::StageStatus{true, {trace::Evidence::tag("a.rs", 1)}};
+  target.stages["bb-extra"] = trace::StageStatus{};
+  target.stages["doc"] = trace::StageStatus{true, {trace::Evidence::tag("a.rs", 1)}};
   trace::Trace trace;
   trace.stage_order = {"doc"};
   trace.requirements = {target};
 
   ChangeCompile contract = compile(trace, {"REQ-1"});
 
-  EXPECT_EQ(obligation_rows(contract),
-            (Rows{"REQ-1 doc unsatisfied []", "REQ-1 zz-extra satisfied [a.rs:1]"}));
+  // Stages outside the order keep their written order among themselves.
+  EXPECT_EQ(obligation_rows(contract), (Rows{
+                                           "REQ-1 doc satisfied [a.rs:1]",
+                                           "REQ-1 bb-extra unsatisfied []",
+                                           "REQ-1 aa-extra satisfied [a.rs:1]",
+                                       }));
+  EXPECT_EQ(context_rows(contract), (Rows{"a.rs:1 REQ-1 doc", "a.rs:1 REQ-1 aa-extra"}));
 }
 
 TEST(CompileChange, ReportsARequiredStageWithoutEntryAsABrokenInvariant) {

@@ -198,6 +198,37 @@ TEST_F(LoadManifestTest, EmptyRootListLoadsWithoutRoots) {
   EXPECT_TRUE(result->scan_roots.empty());
 }
 
+TEST_F(LoadManifestTest, ScanRootsAreJudgedByTheirCanonicalForm) {
+  // Links are resolved on both sides: a link inside the repository that stays inside is fine, and
+  // a repository reached through a link still contains its own directories.
+  dir_.symlink("src", "repo/alias");
+  dir_.symlink("repo", "linked-repo");
+  dir_.write("linked-repo/varnel.toml", "");
+  struct Case {
+    std::string root;
+    std::string roots;
+    std::string message; // empty when the manifest loads
+  };
+  const std::vector<Case> cases = {
+      {"repo", R"([".", "src/deep/../..", "alias", "alias/deep"])", ""},
+      {"linked-repo", R"([".", "src", "alias", "src/main.rs"])", ""},
+      {"linked-repo", R"(["src", ".."])",
+       "manifest_error: scan root '..' escapes the repository root"},
+      {"linked-repo/src", R"(["deep", "../docs"])",
+       "manifest_error: scan root '../docs' escapes the repository root"},
+  };
+  for (const Case &c : cases) {
+    dir_.write(c.root + "/varnel.toml", "[scan]\nroots = " + c.roots + "\n");
+    const auto result = load_manifest(dir_.path() / c.root);
+    if (c.message.empty()) {
+      EXPECT_TRUE(result.ok()) << c.root << " " << c.roots << ": " << result.error().message;
+    } else {
+      ASSERT_FALSE(result.ok()) << c.root << " " << c.roots;
+      EXPECT_EQ(result.error().message, c.message);
+    }
+  }
+}
+
 TEST_F(LoadManifestTest, FileShapesThatStillLoad) {
   // Undeclared keys at any depth are skipped, a record may be written as an array of its
   // members, and a date-time where a table is due is a table without any declared key.

@@ -5,6 +5,7 @@
 #include "support/result.hpp"
 
 #include <concepts>
+#include <filesystem>
 #include <optional>
 #include <ranges>
 #include <string>
@@ -43,8 +44,9 @@ std::string debug_floating(double value);
 
 } // namespace detail
 
-// Returns the form of `value` that failure messages show: texts quoted and escaped, numbers plain,
-// booleans as true/false, lists in brackets, and `DebugForm<T>` wherever it is specialised.
+// Returns the form of `value` that failure messages show: texts and paths quoted and escaped,
+// numbers plain, booleans as true/false, lists in brackets, and `DebugForm<T>` wherever it is
+// specialised.
 template <typename T> std::string debug_form(const T &value) {
   if constexpr (detail::HasDebugForm<T>) {
     return std::string(DebugForm<T>::format(value));
@@ -62,6 +64,9 @@ template <typename T> std::string debug_form(const T &value) {
     return debug_form(static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (std::is_convertible_v<const T &, std::string_view>) {
     return support::quote_debug(std::string_view(value));
+  } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
+    // A path is a range of paths, so the list form below would recurse without end.
+    return support::quote_debug(value.native());
   } else if constexpr (detail::IsOptional<T>::value) {
     return value ? debug_form(*value) : std::string("nullopt");
   } else if constexpr (std::ranges::input_range<const T>) {

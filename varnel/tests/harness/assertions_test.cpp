@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +67,12 @@ TEST(Assertions, FailuresCarryTheirFullMessage) {
       {"empty list and unsigned count",
        [] { harness::assert_eq(std::vector<int>{}.size(), std::size_t{1}); },
        "assertion `left == right` failed\n  left: 0\n right: 1"},
+      {"paths",
+       [] {
+         harness::assert_eq(std::filesystem::path("example/a \"b\""),
+                            std::filesystem::path("example/c"));
+       },
+       "assertion `left == right` failed\n  left: \"example/a \\\"b\\\"\"\n right: \"example/c\""},
       {"optional", [] { harness::assert_eq(std::optional<int>{}, std::optional<int>{3}); },
        "assertion `left == right` failed\n  left: nullopt\n right: 3"},
       {"own debug form", [] { harness::assert_eq(Temperature{20}, Temperature{-4}); },

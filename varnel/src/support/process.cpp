@@ -105,9 +105,15 @@ int drain(Pipe &out, Pipe &err, ProcessOutput &output) {
   return 0;
 }
 
-ExitStatus wait_for(pid_t pid) {
+// Returns the child's exit status or the errno of a failed wait.
+Result<ExitStatus, int> wait_for(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(pid, &status, 0) < 0) {
+    // With SIGCHLD ignored the system reaps the child itself and its status is lost; guessing
+    // would report a failed child as a successful one.
+    if (errno != EINTR) {
+      return Err{errno};
+    }
   }
   if (WIFSIGNALED(status)) {
     return ExitStatus{ExitStatus::Kind::Signaled, WTERMSIG(status)};
@@ -170,11 +176,16 @@ Result<ProcessOutput, std::string> run_process(const ProcessSpec &spec) {
   // A child still writing after a failed read must see a broken pipe, not block the wait below.
   out.close_read();
   err.close_read();
-  output.status = wait_for(pid);
+  const Result<ExitStatus, int> status = wait_for(pid);
   if (read_error != 0) {
     return Err{fmt::format("failed to read the output of {}: {}", spec.program,
                            os_error_text(read_error))};
   }
+  if (!status) {
+    return Err{
+        fmt::format("failed to wait for {}: {}", spec.program, os_error_text(status.error()))};
+  }
+  output.status = *status;
   return output;
 }
 

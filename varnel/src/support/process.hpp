@@ -36,9 +36,10 @@ struct ProcessOutput {
 };
 
 // Runs the child described by `spec` with an empty standard input and the caller's environment,
-// collects its standard output and standard error whole, and waits for it to end. Fails only when
-// the child cannot be started (missing program or working directory, no pipes), with a message
-// naming the program; a child that runs and fails is a success carrying its exit status.
+// collects its standard output and standard error whole, and waits for it to end. Fails when the
+// child cannot be started (missing program or working directory, no pipes) or its output or exit
+// status cannot be collected, with a message naming the program; a child that runs and fails is a
+// success carrying its exit status.
 Result<ProcessOutput, std::string> run_process(const ProcessSpec &spec);
 
 } // namespace varnel::support

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -314,6 +315,15 @@ TEST_F(RepositoryScan, FallsBackToTheWalkOutsideAWorkTree) {
   dir.write("a.rs", tagged("//", "REQ-A"));
   EXPECT_EQ(git_ls_files(dir.path()), std::nullopt);
   EXPECT_EQ(hits_of(scan(GitStrategy::Auto)), (std::vector<std::string>{"impl REQ-A a.rs:1"}));
+  // A parent that ignores SIGCHLD hides git's exit status; its failure must still not pass for an
+  // empty listing.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+  const std::vector<std::string> hits = hits_of(scan(GitStrategy::Auto));
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  EXPECT_EQ(hits, (std::vector<std::string>{"impl REQ-A a.rs:1"}));
 }
 
 } // namespace

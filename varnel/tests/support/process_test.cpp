@@ -63,6 +63,19 @@ TEST(Process, ReportsASignalSeparatelyFromAnExitCode) {
   EXPECT_FALSE(output.status.success());
 }
 
+TEST(Process, UnknownExitStatusIsAnErrorNotASuccess) {
+  // With SIGCHLD ignored (a disposition a parent can hand down through exec) the system reaps the
+  // child itself and its status is lost; a failing child must not pass for a successful one.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+  const Result<ProcessOutput, std::string> output = run_process({"false", {}, std::nullopt});
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  ASSERT_FALSE(output.ok());
+  EXPECT_EQ(output.error(), "failed to wait for false: No child processes (os error 10)");
+}
+
 TEST(Process, StartFailuresAreErrorsNotExitStatuses) {
   const varnel::testing::TempDir dir;
   const std::string not_executable = dir.write("script", "#!/bin/sh\n").string();

@@ -30,8 +30,8 @@ struct Evidence {
     std::string path;
     std::uint64_t line = 0;
     auto operator<=>(const Tag &) const = default;
-    // Compares the line first: the evidence of one stage mostly shares one file, and equality is
-    // asked once per element already collected, so a path compared first costs its full length.
+    // Compares the line before the path, since the evidence of one stage mostly shares one file
+    // and de-duplication asks for equality once per element already collected.
     bool operator==(const Tag &other) const { return line == other.line && path == other.path; }
   };
   // Holds a sign-off's url exactly as the manifest wrote it.

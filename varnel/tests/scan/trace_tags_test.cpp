@@ -79,6 +79,47 @@ TEST(TraceTags, JudgesEachBracketedToken) {
   }
 }
 
+// Encodes one code point as UTF-8.
+std::string utf8(char32_t code_point) {
+  std::string out;
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return out;
+}
+
+TEST(TraceTags, WhiteSpaceIsExactlyTheUnicodeProperty) {
+  // Around the stage a White_Space character is trimmed for the shape test and then makes the tag
+  // malformed; any other character breaks the stage shape, so the token is no tag at all.
+  // Characters that share leading UTF-8 bytes with White_Space ones guard the byte matching.
+  const std::vector<char32_t> white_space = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,
+                                             0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
+                                             0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028,
+                                             0x2029, 0x202F, 0x205F, 0x3000};
+  const std::vector<char32_t> not_white_space = {
+      0x08,   0x0E,   0x1C,   0x1F,   0x84,   0x86,   0x9F,   0xA1,   0x167F, 0x1681,
+      0x180E, 0x1FFF, 0x200B, 0x2027, 0x202A, 0x202E, 0x2030, 0x205E, 0x2060, 0x2F00,
+      0x2FFF, 0x3001, 0x3080, 0xFEFF, 0x0E80, 0x2080, 0x2180, 0x1A80};
+  for (const auto &[code_points, is_white_space] :
+       {std::pair{white_space, true}, std::pair{not_white_space, false}}) {
+    for (const char32_t code_point : code_points) {
+      SCOPED_TRACE(static_cast<unsigned>(code_point));
+      const std::string c = utf8(code_point);
+      for (const std::string &token : {c + "impl->REQ-A", "impl" + c + "->REQ-A"}) {
+        EXPECT_EQ(is_tag_shaped(token), is_white_space);
+        EXPECT_FALSE(parse_tag(token, builtin_stages).has_value());
+      }
+    }
+  }
+}
+
 TEST(TraceTags, CustomStageIsKnownOnlyWhenDeclared) {
   manifest::StageSet stages = builtin_stages;
   stages.insert("release");

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+
+#include <sys/time.h>
 
 #include "support/temp_dir.hpp"
 
@@ -54,6 +57,41 @@ TEST(Process, LargeOutputOnBothStreamsDoesNotDeadlock) {
   EXPECT_EQ(output.stdout_text.size(), 200u * 8192u);
   EXPECT_EQ(output.stderr_text.size(), 200u * 8192u);
   EXPECT_TRUE(output.status.success());
+}
+
+TEST(Process, SignalsToTheCallerDoNotCutTheRunShort) {
+  // A timer firing every millisecond, with a handler that does not restart system calls, breaks
+  // every wait of the runner with EINTR many times over.
+  struct sigaction on_alarm {};
+  on_alarm.sa_handler = [](int) {};
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGALRM, &on_alarm, &previous), 0);
+  const itimerval every_millisecond{{0, 1000}, {0, 1000}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every_millisecond, nullptr), 0);
+  const Result<ProcessOutput, std::string> output =
+      run_process({"sh",
+                   {"-c", "sleep 0.2; head -c 300000 /dev/zero; sleep 0.1; printf done >&2"},
+                   std::nullopt});
+  const itimerval stop{};
+  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  ::sigaction(SIGALRM, &previous, nullptr);
+  ASSERT_TRUE(output.ok()) << output.error();
+  EXPECT_EQ(output->stdout_text, std::string(300000, '\0'));
+  EXPECT_EQ(output->stderr_text, "done");
+  EXPECT_TRUE(output->status.success());
+}
+
+TEST(Process, TheChildHoldsNoCopyOfThePipes) {
+  // A background grandchild that keeps only what it inherits beyond its standard streams must not
+  // keep the run waiting: the pipes reach the child as its standard output and error alone.
+  const auto started = std::chrono::steady_clock::now();
+  const ProcessOutput output =
+      run_ok({"sh", {"-c", "sleep 30 </dev/null >/dev/null 2>&1 & echo $!"}, std::nullopt});
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const pid_t grandchild = std::stoi(output.stdout_text);
+  ASSERT_GT(grandchild, 0);
+  ::kill(grandchild, SIGKILL);
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 
 TEST(Process, ReportsASignalSeparatelyFromAnExitCode) {

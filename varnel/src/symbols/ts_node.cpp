@@ -2,7 +2,19 @@
 
 namespace varnel::symbols {
 
+TsNode::~TsNode() {
+  // Dropping the last holder of a deep chain would otherwise recurse once per ancestor.
+  std::shared_ptr<TsNode> ancestor = std::move(parent_);
+  while (ancestor && ancestor.use_count() == 1) {
+    ancestor = std::move(ancestor->parent_);
+  }
+}
+
 std::optional<TsNode> TsNode::parent() const {
+  if (parent_) {
+    return *parent_;
+  }
+  // tree-sitter finds the parent by descending from the root, a cost that grows with the depth.
   const TSNode parent = ts_node_parent(node_);
   if (ts_node_is_null(parent)) {
     return std::nullopt;
@@ -23,10 +35,11 @@ void TsNode::append_children(std::vector<TsNode> &out) const {
   if (ts_node_child_count(node_) == 0) {
     return;
   }
+  const auto self = std::make_shared<TsNode>(*this);
   TSTreeCursor cursor = ts_tree_cursor_new(node_);
   if (ts_tree_cursor_goto_first_child(&cursor)) {
     do {
-      out.emplace_back(ts_tree_cursor_current_node(&cursor));
+      out.push_back(TsNode(ts_tree_cursor_current_node(&cursor), self));
     } while (ts_tree_cursor_goto_next_sibling(&cursor));
   }
   ts_tree_cursor_delete(&cursor);

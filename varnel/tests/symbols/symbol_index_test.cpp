@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varnel::symbols {
@@ -55,13 +58,43 @@ TEST(BuildSymbolIndex, SyntaxErrorsStillGiveAnIndex) {
 }
 
 TEST(BuildSymbolIndex, DeeplyNestedTextDoesNotExhaustTheStack) {
+  // Closing brackets end the nested nodes; unary operators nest in their last child, so the
+  // innermost node is the last one left holding its whole line of ancestors.
+  for (const auto &[open, close] : {std::pair<char, std::string_view>{'[', "]"}, {'-', ""}}) {
+    SCOPED_TRACE(std::string(1, open));
+    std::string source = "x = ";
+    source.append(100000, open);
+    source += "1";
+    for (std::size_t i = 0; i < 100000; ++i) {
+      source += close;
+    }
+    source += "\ndef f():\n    pass\n";
+    const std::optional<SymbolIndex> index = build_symbol_index(source, SymbolLanguage::Python);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_FALSE(index->has_error);
+    EXPECT_EQ(index->enclosing_symbol(2), "f");
+  }
+}
+
+// The position tests ask for a node's ancestors; asking tree-sitter for each parent searches down
+// from the root, which made this nesting take tens of seconds.
+TEST(BuildSymbolIndex, DeepNestingCostsLinearTime) {
+  constexpr std::size_t depth = 20000;
   std::string source = "x = ";
-  source.append(100000, '[');
-  source.append(100000, ']');
-  source += "\ndef f():\n    pass\n";
+  for (std::size_t i = 0; i < depth; ++i) {
+    source += "f(";
+  }
+  source.append(depth, ')');
+  source += "\ndef g():\n    pass\n";
+
+  const auto start = std::chrono::steady_clock::now();
   const std::optional<SymbolIndex> index = build_symbol_index(source, SymbolLanguage::Python);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+
   ASSERT_TRUE(index.has_value());
-  EXPECT_EQ(index->enclosing_symbol(3), "f");
+  EXPECT_EQ(index->symbols.size(), 2u);
+  EXPECT_EQ(index->enclosing_symbol(2), "g");
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
 } // namespace

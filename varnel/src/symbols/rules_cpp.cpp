@@ -1,9 +1,29 @@
+#include <optional>
+#include <vector>
+
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
 namespace varnel::symbols {
 
 namespace {
+
+// The grammar gives a reference declarator no "declarator" field, unlike the pointer and function
+// declarators; its one named child besides comments is the declarator it wraps.
+std::optional<TsNode> inner_declarator(const TsNode &declarator) {
+  std::optional<TsNode> inner = declarator.child_by_field("declarator");
+  if (inner || declarator.kind() != "reference_declarator") {
+    return inner;
+  }
+  std::vector<TsNode> children;
+  declarator.append_children(children);
+  for (const TsNode &child : children) {
+    if (child.is_named() && child.kind() != "comment") {
+      return child;
+    }
+  }
+  return std::nullopt;
+}
 
 // Follows the declarator chain of a definition down to the name it declares; qualified names,
 // operators and destructors come out whole.
@@ -13,7 +33,7 @@ std::optional<std::string_view> cpp_declarator_name(const TsNode &node, std::str
     const std::string_view kind = declarator->kind();
     if (kind == "pointer_declarator" || kind == "reference_declarator" ||
         kind == "function_declarator") {
-      declarator = declarator->child_by_field("declarator");
+      declarator = inner_declarator(*declarator);
       continue;
     }
     if (kind == "identifier" || kind == "field_identifier" || kind == "qualified_identifier" ||

@@ -34,6 +34,12 @@ TEST(CppRules, ScopesAndQualifiedNames) {
            "static int *find(int a) {\n  return 0;\n}\n",
            {scope("find", 1, 3, Callable)},
            {}},
+          {"reference-returning functions and operators are named through the reference",
+           "int &at(int i) {\n  return v[i];\n}\nconst C &C::operator=(const C &o) {\n"
+           "  return *this;\n}\nint && /* moved */ mv() { return 1; }\nint *&pr() {}\n",
+           {scope("at", 1, 3, Callable), scope("C::operator=", 4, 6, Callable),
+            scope("mv", 7, 7, Callable), scope("pr", 8, 8, Callable)},
+           {7}},
           {"unnamed declarators give nothing and add no scope",
            "int (fp)() {\n  struct L { int a; } l;\n}\ntemplate <> void sp<int>() {}\n",
            {scope("L", 2, 2, Container)},

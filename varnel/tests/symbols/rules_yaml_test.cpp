@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "symbols/symbol_index.hpp"
 #include "symbols/symbol_test_helpers.hpp"
 
 namespace varnel::symbols {
@@ -40,6 +46,35 @@ TEST(YamlRules, KeysAreScopesQualifiedByTheirParents) {
            {1}},
           {"a sequence of plain values gives nothing", "- a\n- b\n", {}, {}},
       });
+}
+
+// The YAML grammar's scanner writes past its state buffer once about 250 block collections are
+// open at once, so such text is not parsed at all; ordinary deep nesting still is.
+TEST(YamlRules, NestingTheGrammarCannotHoldGivesNoIndex) {
+  const auto nested_keys = [](std::size_t depth, std::size_t indent) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+      text += std::string(i * indent, ' ') + "k:\n";
+    }
+    return text + std::string(depth * indent, ' ') + "v: 1\n";
+  };
+  const auto repeated = [](std::string_view piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += piece;
+    }
+    return text;
+  };
+  for (const std::string &text :
+       {nested_keys(300, 1), repeated("- ", 300) + "x\n", "k: k: " + repeated("- ", 300) + "\n"}) {
+    EXPECT_EQ(build_symbol_index(text, SymbolLanguage::Yaml), std::nullopt) << text.substr(0, 40);
+  }
+
+  const std::optional<SymbolIndex> deep =
+      build_symbol_index(nested_keys(50, 2), SymbolLanguage::Yaml);
+  ASSERT_TRUE(deep.has_value());
+  EXPECT_EQ(deep->symbols.size(), 51u);
+  EXPECT_EQ(deep->enclosing_symbol(51), std::string(repeated("k.", 50) + "v"));
 }
 
 } // namespace

@@ -81,6 +81,10 @@ public:
 
   CmakeTree read() {
     const std::size_t root = add_node("source_file", Naming::Named, kNoCmakeNode, here());
+    // CMake accepts a UTF-8 byte-order mark in front of the first command.
+    if (text_.starts_with("\xEF\xBB\xBF")) {
+      advance(3);
+    }
     // CMake allows one command per line; a second one on the same line is a parse error.
     bool line_taken = false;
     while (!at_end()) {

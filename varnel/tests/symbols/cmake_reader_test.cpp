@@ -97,6 +97,11 @@ TEST(CmakeReader, BuildsTheTreeOfWellFormedFiles) {
       {"\n  \n", "(source_file)"},
       {"project(demo)\n", "(source_file (normal_command (identifier) (argument_list (argument))))"},
       {"enable_testing()", "(source_file (normal_command (identifier)))"},
+      // CMake skips a UTF-8 byte-order mark at the start of a file.
+      {"\xEF\xBB\xBF"
+       "function(f)\nendfunction()\n",
+       "(source_file (function_def (function_command (identifier) (argument_list (argument)))"
+       " (endfunction_command (identifier))))"},
       {"set (x 1)\nmessage(\"hi\")\n",
        "(source_file (normal_command (identifier) (argument_list (argument) (argument)))"
        " (normal_command (identifier) (argument_list (argument))))"},

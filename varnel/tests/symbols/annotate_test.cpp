@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -57,15 +58,21 @@ TEST_F(AnnotateTest, IndexesReadableFilesAndLeavesTheOthersAsTheyWere) {
   write("notes.md", "# [impl->REQ-A-001]\n");
   write("empty.py", "");
   write("broken.rs", "fn broken( {\n// [impl->REQ-A-001]\nfn good() {}\n");
+  std::string too_deep;
+  for (std::size_t i = 0; i < 300; ++i) {
+    too_deep += std::string(i, ' ') + "k:\n";
+  }
+  write("deep.yml", too_deep);
 
   change::ChangeCompile contract;
   contract.context_files = {
       {"src/lib.rs", std::nullopt, {tag(1), tag(4, "stale")}},
       {"missing.rs", "earlier", {tag(1, "kept")}},
       {"bad.py", std::nullopt, {tag(1, "kept")}},
-      {"notes.md", std::nullopt, {tag(1)}},
+      {"notes.md", "earlier", {tag(1, "kept")}},
       {"empty.py", std::nullopt, {tag(1, "stale")}},
       {"broken.rs", std::nullopt, {tag(2)}},
+      {"deep.yml", std::nullopt, {tag(1, "kept")}},
   };
 
   annotate_enclosing_symbols(contract, root_);
@@ -78,12 +85,14 @@ TEST_F(AnnotateTest, IndexesReadableFilesAndLeavesTheOthersAsTheyWere) {
   EXPECT_EQ(enclosing_symbols(files[1]), (std::vector<std::optional<std::string>>{"kept"}));
   EXPECT_EQ(files[2].resolution, std::nullopt);
   EXPECT_EQ(enclosing_symbols(files[2]), (std::vector<std::optional<std::string>>{"kept"}));
-  EXPECT_EQ(files[3].resolution, std::nullopt);
-  EXPECT_EQ(enclosing_symbols(files[3]), (std::vector<std::optional<std::string>>{std::nullopt}));
+  EXPECT_EQ(files[3].resolution, "earlier");
+  EXPECT_EQ(enclosing_symbols(files[3]), (std::vector<std::optional<std::string>>{"kept"}));
   EXPECT_EQ(files[4].resolution, "syntactic");
   EXPECT_EQ(enclosing_symbols(files[4]), (std::vector<std::optional<std::string>>{std::nullopt}));
   EXPECT_EQ(files[5].resolution, "syntactic");
   EXPECT_EQ(enclosing_symbols(files[5]), (std::vector<std::optional<std::string>>{"good"}));
+  EXPECT_EQ(files[6].resolution, std::nullopt);
+  EXPECT_EQ(enclosing_symbols(files[6]), (std::vector<std::optional<std::string>>{"kept"}));
 }
 
 TEST_F(AnnotateTest, AnnotatingAgainRecomputesFromTheCurrentFile) {

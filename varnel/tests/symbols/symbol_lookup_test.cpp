@@ -88,6 +88,25 @@ TEST(EnclosingSymbol, MethodAboveWinsOverItsClass) {
                  });
 }
 
+TEST(EnclosingSymbol, FirstLineOfADefinitionYieldsToANestedOneBelow) {
+  constexpr std::string_view source = "class C:\n"         // 1
+                                      "    # note\n"       // 2
+                                      "\n"                 // 3
+                                      "    def m(self):\n" // 4
+                                      "        pass\n"     // 5
+                                      "def f():\n"         // 6
+                                      "    def g():\n"     // 7
+                                      "        pass\n"     // 8
+                                      "    return g\n";    // 9
+  expect_lookups(source, SymbolLanguage::Python,
+                 {
+                     {1, "C.m", "the method follows across a comment and a blank line"},
+                     {6, "f.g", "the nested function starts on the next line"},
+                     {7, "f.g", "its own first line"},
+                     {9, "f", "after the nested function, back in the outer one"},
+                 });
+}
+
 TEST(EnclosingSymbol, EmptyIndexFindsNothing) {
   const SymbolIndex index;
   EXPECT_EQ(index.enclosing_symbol(1), std::nullopt);

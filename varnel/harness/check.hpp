@@ -22,6 +22,8 @@ struct CheckDescriptor {
   void (*entry)() = nullptr;
   Ignored ignored = Ignored::No;
   ShouldFail should_fail = ShouldFail::No;
+  // Says why an ignored check is left out; shown on its result line when not empty.
+  std::string_view ignore_reason = {};
 };
 
 } // namespace varnel::harness

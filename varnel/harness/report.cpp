@@ -112,6 +112,10 @@ void report_check_result(Reporter &reporter, const CheckDescriptor &check, Outco
       break;
     case Outcome::Ignored:
       append_pretty(reporter, text, "ignored", yellow);
+      if (!check.ignore_reason.empty()) {
+        text += ", ";
+        text += check.ignore_reason;
+      }
       break;
     }
     text += '\n';

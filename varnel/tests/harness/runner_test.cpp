@@ -161,7 +161,7 @@ TEST(Runner, ConcurrentRunReportsEveryCheckOnce) {
                 "test fails_on_assertion ... FAILED",
                 "test fails_on_invariant ... FAILED",
                 "test fails_on_unknown_exception ... FAILED",
-                "test ignored_by_default ... ignored",
+                "test ignored_by_default ... ignored, needs a slow fixture",
                 "test passes_quietly ... ok",
                 "test passes_with_output ... ok",
                 "test reports_its_own_thread ... ok",
@@ -208,7 +208,7 @@ TEST(Runner, ExpectedFailurePassesOnlyByFailing) {
 
 TEST(Runner, IgnoredCheckRunsOnlyWhenAsked) {
   EXPECT_EQ(normalized(run_dummy_checks({"ignored_by_default"}).out),
-            "\nrunning 1 test\ntest ignored_by_default ... ignored\n"
+            "\nrunning 1 test\ntest ignored_by_default ... ignored, needs a slow fixture\n"
             "\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 8 filtered out; "
             "finished in T\n\n");
   for (const std::string option : {"--include-ignored", "--ignored"}) {

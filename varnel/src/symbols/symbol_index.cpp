@@ -1,6 +1,9 @@
 #include "symbols/symbol_index.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include <tree_sitter/api.h>
 
@@ -57,6 +60,46 @@ struct TreeDeleter {
   void operator()(TSTree *tree) const { ts_tree_delete(tree); }
 };
 
+// tree-sitter reports progress every hundred parse steps. Real files need at most a few dozen
+// reports per KiB, deeply nested ones under a hundred, while error recovery on some short hostile
+// texts goes on for many minutes; a parse that outruns this allowance is abandoned.
+std::uint64_t progress_report_allowance(std::size_t text_size) { return 256 + text_size / 4; }
+
+bool stop_when_allowance_spent(TSParseState *state) {
+  auto &reports_left = *static_cast<std::uint64_t *>(state->payload);
+  if (reports_left == 0) {
+    return true;
+  }
+  --reports_left;
+  return false;
+}
+
+const char *read_whole_text(void *payload, std::uint32_t byte, TSPoint, std::uint32_t *length) {
+  const std::string_view text = *static_cast<const std::string_view *>(payload);
+  if (byte >= text.size()) {
+    *length = 0;
+    return "";
+  }
+  *length = static_cast<std::uint32_t>(text.size() - byte);
+  return text.data() + byte;
+}
+
+// Returns the tree of `text`, none when the parser yields none or gives up; `text` must fit
+// tree-sitter's 32-bit offsets.
+std::unique_ptr<TSTree, TreeDeleter> parse_within_allowance(TSParser *parser,
+                                                            std::string_view text) {
+  TSInput input{};
+  input.payload = &text;
+  input.read = read_whole_text;
+  input.encoding = TSInputEncodingUTF8;
+  std::uint64_t reports_left = progress_report_allowance(text.size());
+  TSParseOptions options{};
+  options.payload = &reports_left;
+  options.progress_callback = stop_when_allowance_spent;
+  return std::unique_ptr<TSTree, TreeDeleter>(
+      ts_parser_parse_with_options(parser, nullptr, input, options));
+}
+
 } // namespace
 
 void collect_symbols(const TsNode &node, std::string_view text, SymbolLanguage language,
@@ -80,9 +123,7 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
   if (!parser || grammar == nullptr || !ts_parser_set_language(parser.get(), grammar)) {
     return std::nullopt;
   }
-  const std::unique_ptr<TSTree, TreeDeleter> tree(ts_parser_parse_string_encoding(
-      parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size()),
-      TSInputEncodingUTF8));
+  const std::unique_ptr<TSTree, TreeDeleter> tree = parse_within_allowance(parser.get(), text);
   if (!tree) {
     return std::nullopt;
   }

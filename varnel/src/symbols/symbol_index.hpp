@@ -8,8 +8,9 @@
 namespace varnel::symbols {
 
 // Parses `text` with the grammar of `language` and builds its index; none when the parser refuses
-// the grammar or yields no tree, or when YAML text nests deeper than its grammar can parse safely.
-// A tree with syntax errors still gives an index.
+// the grammar or yields no tree, gives up on text that needs far more parsing work than any real
+// file, or when YAML text nests deeper than its grammar can parse safely. A tree with syntax errors
+// still gives an index.
 std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language);
 
 } // namespace varnel::symbols

@@ -97,5 +97,15 @@ TEST(BuildSymbolIndex, DeepNestingCostsLinearTime) {
   EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
+// The TSX grammar's error recovery on this short text runs for many minutes; a parse that needs
+// far more work than any real file is abandoned, and the file gets no index.
+TEST(BuildSymbolIndex, GivesUpOnTextTheParserCannotFinishInReasonableWork) {
+  constexpr std::string_view text = "[/ /<T><T>|$\u2028:y#";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(build_symbol_index(text, SymbolLanguage::Tsx), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_TRUE(build_symbol_index(text, SymbolLanguage::TypeScript).has_value());
+}
+
 } // namespace
 } // namespace varnel::symbols

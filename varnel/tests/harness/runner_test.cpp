@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,11 +44,54 @@ ChildRun run_dummy_checks(const std::vector<std::string> &args,
   return ChildRun{result->status.code, result->stdout_text, result->stderr_text};
 }
 
+std::size_t digits_from(const std::string &text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+    ++end;
+  }
+  return end - at;
+}
+
+// Turns "finished in 1.23s" into "finished in T". Hand-written because g++ 12 warns inside
+// std::regex in the sanitizer build.
+void replace_timings(std::string &text) {
+  const std::string marker = "finished in ";
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + 1)) {
+    const std::size_t start = at + marker.size();
+    const std::size_t whole = digits_from(text, start);
+    const std::size_t dot = start + whole;
+    if (whole > 0 && dot + 3 < text.size() && text[dot] == '.' && digits_from(text, dot + 1) == 2 &&
+        text[dot + 3] == 's') {
+      text.replace(start, whole + 4, "T");
+    }
+  }
+}
+
+// Turns "file.cpp:12:34:" into "file.cpp:12:C:".
+void replace_columns(std::string &text) {
+  const std::string marker = ".cpp:";
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + 1)) {
+    const std::size_t line_start = at + marker.size();
+    const std::size_t line_digits = digits_from(text, line_start);
+    const std::size_t colon = line_start + line_digits;
+    if (line_digits == 0 || colon >= text.size() || text[colon] != ':') {
+      continue;
+    }
+    const std::size_t column_digits = digits_from(text, colon + 1);
+    const std::size_t end = colon + 1 + column_digits;
+    if (column_digits > 0 && end < text.size() && text[end] == ':') {
+      text.replace(colon + 1, column_digits, "C");
+    }
+  }
+}
+
 // Replaces what changes from run to run or compiler to compiler: the elapsed time, the column
 // of a failure position (compilers disagree on it) and the dummy source's path.
 std::string normalized(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(finished in \d+\.\d\ds)"), "finished in T");
-  text = std::regex_replace(text, std::regex(R"((\.cpp:\d+):\d+:)"), "$1:C:");
+  replace_timings(text);
+  replace_columns(text);
   std::string::size_type at = 0;
   const std::string source = dummy_source;
   while ((at = text.find(source, at)) != std::string::npos) {

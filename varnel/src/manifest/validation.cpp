@@ -3,6 +3,7 @@
 #include "scan/source_kind.hpp"
 #include "support/glob.hpp"
 #include "support/os_error.hpp"
+#include "support/white_space.hpp"
 
 #include <algorithm>
 #include <set>
@@ -36,33 +37,6 @@ bool begins_with_components(const fs::path &path, const fs::path &prefix) {
       return false;
     }
     ++part;
-  }
-  return true;
-}
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
-         c == 0x3000;
-}
-
-// Texts here come from the TOML reader and are valid UTF-8, so the decoding needs no checks.
-bool is_blank(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1fu
-                 : length == 3 ? lead & 0x0fu
-                               : lead & 0x07u;
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
-    }
-    if (!is_white_space(c)) {
-      return false;
-    }
-    i += length;
   }
   return true;
 }
@@ -251,7 +225,7 @@ validate_signoffs(const std::vector<RawSignoff> &signoffs,
       return fail(
           fmt::format("manifest_error: signoffs[{}] uses invalid stage '{}'", i, raw.stage));
     }
-    if (is_blank(raw.url)) {
+    if (support::trim_white_space(raw.url).empty()) {
       return fail(fmt::format("manifest_error: signoffs[{}] has empty url", i));
     }
     result.push_back({raw.requirement, raw.stage, raw.url});

@@ -9,81 +9,13 @@
 #include <utility>
 
 #include "scan/comment_syntax.hpp"
+#include "support/white_space.hpp"
 
 namespace varnel::scan {
 
 namespace {
 
 constexpr std::string_view arrow = "->";
-
-using Bytes = const unsigned char *;
-
-// Returns the byte length of the Unicode White_Space character that begins `text`, or 0. Every
-// such character outside ASCII starts with a lead byte (C2, E1, E2, E3) that never occurs inside
-// another character, so matching raw bytes cannot mistake the tail of one character for another.
-std::size_t leading_whitespace_length(std::string_view text) {
-  if (text.empty()) {
-    return 0;
-  }
-  const auto *b = reinterpret_cast<Bytes>(text.data());
-  const std::size_t n = text.size();
-  switch (b[0]) {
-  case 0x09:
-  case 0x0A:
-  case 0x0B:
-  case 0x0C:
-  case 0x0D:
-  case 0x20:
-    return 1;
-  case 0xC2: // U+0085, U+00A0
-    return n >= 2 && (b[1] == 0x85 || b[1] == 0xA0) ? 2 : 0;
-  case 0xE1: // U+1680
-    return n >= 3 && b[1] == 0x9A && b[2] == 0x80 ? 3 : 0;
-  case 0xE2:
-    if (n < 3) {
-      return 0;
-    }
-    if (b[1] == 0x80) { // U+2000..U+200A, U+2028, U+2029, U+202F
-      const unsigned char c = b[2];
-      return (c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF ? 3 : 0;
-    }
-    return b[1] == 0x81 && b[2] == 0x9F ? 3 : 0; // U+205F
-  case 0xE3:                                     // U+3000
-    return n >= 3 && b[1] == 0x80 && b[2] == 0x80 ? 3 : 0;
-  default:
-    return 0;
-  }
-}
-
-// Returns the byte length of the Unicode White_Space character that ends `text`, or 0.
-std::size_t trailing_whitespace_length(std::string_view text) {
-  for (std::size_t length = 1; length <= 3 && length <= text.size(); ++length) {
-    const std::string_view tail = text.substr(text.size() - length);
-    if (leading_whitespace_length(tail) == length) {
-      return length;
-    }
-  }
-  return 0;
-}
-
-bool contains_whitespace(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (leading_whitespace_length(text.substr(i)) != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string_view trim_whitespace(std::string_view text) {
-  while (const std::size_t length = leading_whitespace_length(text)) {
-    text.remove_prefix(length);
-  }
-  while (const std::size_t length = trailing_whitespace_length(text)) {
-    text.remove_suffix(length);
-  }
-  return text;
-}
 
 bool is_upper_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -107,7 +39,7 @@ constexpr std::size_t linear_search_limit = 16;
 // Parses without copying, so the scanner's hot loop copies text only into the records it keeps.
 std::optional<TagView> parse_tag_view(std::string_view token,
                                       const manifest::StageSet &known_stages) {
-  if (contains_whitespace(token)) {
+  if (support::contains_white_space(token)) {
     return std::nullopt;
   }
   const std::size_t split = token.find(arrow);
@@ -282,7 +214,7 @@ bool is_stage_shaped(std::string_view text) {
 bool is_tag_shaped(std::string_view token) {
   const std::size_t split = token.find(arrow);
   return split != std::string_view::npos &&
-         is_stage_shaped(trim_whitespace(token.substr(0, split)));
+         is_stage_shaped(support::trim_white_space(token.substr(0, split)));
 }
 
 bool is_requirement_id(std::string_view text) {

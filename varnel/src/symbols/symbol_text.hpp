@@ -12,10 +12,6 @@ namespace varnel::symbols {
 // lies outside `text`, is reversed or is not valid UTF-8.
 std::string_view checked_utf8_slice(std::string_view text, std::uint32_t start, std::uint32_t end);
 
-// Returns `text` without the Unicode white space at both ends, borrowed from `text`; bytes that do
-// not decode as UTF-8 count as non-white.
-std::string_view trim_unicode_whitespace(std::string_view text);
-
 // Returns the label of a node text: its first line, trimmed, cut to 40 characters followed by
 // "…" when longer.
 std::string label_from_text(std::string_view node_text);

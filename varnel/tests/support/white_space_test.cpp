@@ -1,0 +1,42 @@
+#include "support/white_space.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnel::support {
+namespace {
+
+struct TrimCase {
+  std::string text;
+  std::string trimmed;
+};
+
+TEST(WhiteSpace, TrimRemovesEveryWhiteSpaceCharacterAtBothEndsOnly) {
+  const std::vector<TrimCase> cases = {
+      {"", ""},
+      {" \t\r\n\v\f", ""},
+      {"\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\u0085", ""},
+      {"\u3000 a b \u00a0", "a b"},
+      // Look-alikes without the property stay: zero-width space, byte-order mark, word joiner,
+      // Mongolian vowel separator.
+      {"\u200bx\ufeff", "\u200bx\ufeff"},
+      {"\u2060\u180e", "\u2060\u180e"},
+      // A lone lead byte of a white-space character is not white space.
+      {"\xe2\x80", "\xe2\x80"},
+  };
+  for (const TrimCase &c : cases) {
+    EXPECT_EQ(std::string(trim_white_space(c.text)), c.trimmed) << c.text;
+  }
+}
+
+TEST(WhiteSpace, ContainsFindsWhiteSpaceAnywhere) {
+  EXPECT_TRUE(contains_white_space("impl->REQ\u00a0A"));
+  EXPECT_TRUE(contains_white_space("a\u3000"));
+  EXPECT_FALSE(contains_white_space("impl->REQ-A\u200b"));
+  EXPECT_FALSE(contains_white_space(""));
+}
+
+} // namespace
+} // namespace varnel::support

@@ -1,4 +1,5 @@
 #include "manifest/validation.hpp"
+#include "support/ascii.hpp"
 
 #include "scan/source_kind.hpp"
 #include "support/glob.hpp"
@@ -18,16 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 Err<ManifestError> fail(std::string message) { return Err{ManifestError{std::move(message)}}; }
-
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char &c : lowered) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return lowered;
-}
 
 // Compares whole components, so "/repo-old" does not begin with "/repo".
 bool begins_with_components(const fs::path &path, const fs::path &prefix) {
@@ -157,7 +148,7 @@ validate_scan_extensions(const std::optional<std::map<std::string, std::string>>
           "manifest_error: scan extension '{}' must name a single extension (like \".kt\")",
           written));
     }
-    std::string lowered = ascii_lower(rest);
+    std::string lowered = support::ascii_lower(rest);
     if (scan::is_builtin_extension(lowered)) {
       return fail(fmt::format(
           "manifest_error: scan extension '{}' collides with a built-in extension", written));

@@ -1,4 +1,5 @@
 #include "scan/source_kind.hpp"
+#include "support/ascii.hpp"
 
 #include <array>
 #include <utility>
@@ -28,16 +29,6 @@ constexpr std::array<ExtensionRow, 31> builtin_extensions{{
 constexpr std::array<SourceKind, family_names.size()> family_kinds{
     SourceKind::CLike, SourceKind::Shell, SourceKind::Python, SourceKind::Markdown,
     SourceKind::Tla};
-
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char &c : lowered) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return lowered;
-}
 
 } // namespace
 
@@ -87,7 +78,7 @@ std::optional<SourceKind> kind_for_path(const std::filesystem::path &path,
   }
   // An extension that is not valid UTF-8 can equal no key: the table is ASCII and the map's keys
   // come from the manifest's UTF-8 text, so no separate validity test is needed.
-  const std::string extension = ascii_lower(name.substr(dot + 1));
+  const std::string extension = support::ascii_lower(name.substr(dot + 1));
   if (auto kind = kind_for_extension(extension)) {
     return kind;
   }

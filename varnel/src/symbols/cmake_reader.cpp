@@ -1,4 +1,5 @@
 #include "symbols/cmake_reader.hpp"
+#include "support/ascii.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -58,12 +59,10 @@ bool is_identifier_start(char c) {
 
 bool is_identifier_char(char c) { return is_identifier_start(c) || (c >= '0' && c <= '9'); }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool equals_ignoring_case(std::string_view text, std::string_view lower) {
   return text.size() == lower.size() &&
          std::equal(text.begin(), text.end(), lower.begin(),
-                    [](char a, char b) { return ascii_lower(a) == b; });
+                    [](char a, char b) { return support::ascii_lower(a) == b; });
 }
 
 const BlockCommand *find_block_command(std::string_view name) {

@@ -1,4 +1,5 @@
 #include "symbols/symbol_language.hpp"
+#include "support/ascii.hpp"
 
 #include <array>
 #include <string>
@@ -30,16 +31,6 @@ constexpr std::array<ExtensionRow, 28> extension_table{{
     {"yaml", SymbolLanguage::Yaml},       {"cmake", SymbolLanguage::CMake},
 }};
 
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char &c : lowered) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return lowered;
-}
-
 std::string_view final_component(std::string_view path) {
   const auto slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -51,7 +42,7 @@ std::optional<SymbolLanguage> symbol_language_for_path(std::string_view path) {
   if (final_component(path) == "CMakeLists.txt") {
     return SymbolLanguage::CMake;
   }
-  const std::string lowered = ascii_lower(final_component(path));
+  const std::string lowered = support::ascii_lower(final_component(path));
   const auto dot = lowered.rfind('.');
   // A leading dot names a hidden file (.bashrc), not an extension.
   if (dot == std::string::npos || dot == 0) {

@@ -1,5 +1,6 @@
 #include "change_compile/checks.hpp"
 
+#include "change/annotate.hpp"
 #include "change/change_compile.hpp"
 #include "change/change_contract_json.hpp"
 #include "change_compile/json_values.hpp"
@@ -9,7 +10,6 @@
 #include "support/file_text.hpp"
 #include "support/process.hpp"
 #include "support/utf8.hpp"
-#include "symbols/symbols.hpp"
 #include "trace/trace.hpp"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ support::ProcessOutput run_tool(std::vector<std::string> args,
 void fixture_contract_matches_expected_change_compile_json() {
   const trace::Trace trace = example_trace();
   change::ChangeCompile contract = check::unwrap(change::compile_change(trace, {"REQ-LOGIN-001"}));
-  symbols::annotate_enclosing_symbols(contract, example_root());
+  change::annotate_enclosing_symbols(contract, example_root());
   const nlohmann::json actual =
       check::unwrap(parse_json(change::render_change_contract(contract, trace)));
   const std::string expected_text =

@@ -1,11 +1,11 @@
 #include "change_command.hpp"
 
+#include "change/annotate.hpp"
 #include "change/change_compile.hpp"
 #include "change/change_contract_json.hpp"
 #include "contract_view.hpp"
 #include "manifest/manifest.hpp"
 #include "scan/repository_scan.hpp"
-#include "symbols/annotate.hpp"
 #include "trace/trace.hpp"
 
 namespace varnel::cli {
@@ -22,7 +22,7 @@ Result<std::string, std::string> run_change_compile(const std::filesystem::path 
                                           manifest->known_stages());
   const auto trace = trace::build_trace(*manifest, scan);
   VARNEL_TRY(auto contract, change::compile_change(trace, target_ids));
-  symbols::annotate_enclosing_symbols(contract, root);
+  change::annotate_enclosing_symbols(contract, root);
   if (format == ContractFormat::Json) {
     return change::render_change_contract(contract, trace);
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/source_kind.hpp"
+#include "filetype/file_type.hpp"
 #include "support/result.hpp"
 
 #include <cstdint>
@@ -92,7 +92,7 @@ inline constexpr std::string_view builtin_stages[] = {"doc", "impl", "unit", "in
 struct Manifest {
   std::vector<std::filesystem::path> scan_roots{"."};
   std::vector<std::string> scan_excludes;
-  scan::ExtensionMap scan_extensions;
+  filetype::ExtensionMap scan_extensions;
   GitStrategy scan_git = GitStrategy::Auto;
   Placement placement;
   std::vector<Requirement> requirements;

@@ -1,7 +1,7 @@
 #include "manifest/validation.hpp"
 #include "support/ascii.hpp"
 
-#include "scan/source_kind.hpp"
+#include "filetype/file_type.hpp"
 #include "support/glob.hpp"
 #include "support/os_error.hpp"
 #include "support/white_space.hpp"
@@ -131,9 +131,9 @@ validate_scan_excludes(const std::optional<std::vector<std::string>> &patterns) 
   return *patterns;
 }
 
-Result<scan::ExtensionMap, ManifestError>
+Result<filetype::ExtensionMap, ManifestError>
 validate_scan_extensions(const std::optional<std::map<std::string, std::string>> &extensions) {
-  scan::ExtensionMap result;
+  filetype::ExtensionMap result;
   if (!extensions) {
     return result;
   }
@@ -149,15 +149,15 @@ validate_scan_extensions(const std::optional<std::map<std::string, std::string>>
           written));
     }
     std::string lowered = support::ascii_lower(rest);
-    if (scan::is_builtin_extension(lowered)) {
+    if (filetype::is_builtin_extension(lowered)) {
       return fail(fmt::format(
           "manifest_error: scan extension '{}' collides with a built-in extension", written));
     }
-    const auto kind = scan::parse_family_name(family);
+    const auto kind = filetype::parse_family_name(family);
     if (!kind) {
       return fail(fmt::format(
           "manifest_error: scan extension '{}' uses unknown family '{}' (expected one of {})",
-          written, family, fmt::join(scan::family_names, ", ")));
+          written, family, fmt::join(filetype::family_names, ", ")));
     }
     if (!result.emplace(std::move(lowered), *kind).second) {
       return fail(fmt::format("manifest_error: scan extension '{}' is declared more than once "

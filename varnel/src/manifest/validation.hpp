@@ -44,7 +44,7 @@ validate_scan_excludes(const std::optional<std::vector<std::string>> &patterns);
 
 // Returns the added extensions, lower-cased without their dot; fails on a malformed, built-in,
 // repeated or unknown-family entry, naming the extension as written.
-Result<scan::ExtensionMap, ManifestError>
+Result<filetype::ExtensionMap, ManifestError>
 validate_scan_extensions(const std::optional<std::map<std::string, std::string>> &extensions);
 
 // Returns the strategy spelled "auto" (or absent) or "off"; fails on any other text.

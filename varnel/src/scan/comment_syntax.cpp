@@ -4,6 +4,8 @@
 
 namespace varnel::scan {
 
+using filetype::SourceKind;
+
 namespace {
 
 constexpr std::string_view triple_quote_text(TripleQuote quote) {

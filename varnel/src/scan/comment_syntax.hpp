@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/source_kind.hpp"
+#include "filetype/file_type.hpp"
 
 namespace varnel::scan {
 
@@ -34,7 +34,7 @@ void python_comment_segments(std::string_view line, std::optional<TripleQuote> &
 
 // Replaces the contents of `out` with the comment segments of `line` under the rule of `kind`,
 // reading and updating the file's `state`; the segments point into `line`.
-void comment_segments(std::string_view line, SourceKind kind, CommentState &state,
+void comment_segments(std::string_view line, filetype::SourceKind kind, CommentState &state,
                       SegmentBuffer &out);
 
 } // namespace varnel::scan

@@ -12,6 +12,10 @@
 
 namespace varnel::scan {
 
+using filetype::ExtensionMap;
+using filetype::kind_for_path;
+using filetype::SourceKind;
+
 namespace {
 
 enum class ComponentKind { RootDir, CurDir, ParentDir, Normal };

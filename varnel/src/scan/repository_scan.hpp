@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "filetype/file_type.hpp"
 #include "manifest/manifest.hpp"
 #include "scan/scan_result.hpp"
-#include "scan/source_kind.hpp"
 #include "support/glob.hpp"
 
 namespace varnel::scan {
@@ -17,7 +17,7 @@ namespace varnel::scan {
 // Holds the settings one scan reads, borrowed from the caller for the length of the scan.
 struct ScanSettings {
   const std::vector<support::GlobPattern> &patterns;
-  const ExtensionMap &extensions;
+  const filetype::ExtensionMap &extensions;
   const manifest::StageSet &known_stages;
 };
 
@@ -36,7 +36,7 @@ struct ScanProgress {
 ScanResult scan_repository(const std::filesystem::path &root,
                            const std::vector<std::filesystem::path> &scan_roots,
                            const std::vector<std::string> &exclude_patterns,
-                           const ExtensionMap &extensions, manifest::GitStrategy git,
+                           const filetype::ExtensionMap &extensions, manifest::GitStrategy git,
                            const manifest::StageSet &known_stages);
 
 // Returns the tracked and the unignored untracked files of the work tree at `root`, as git prints

@@ -13,6 +13,8 @@
 
 namespace varnel::scan {
 
+using filetype::SourceKind;
+
 namespace {
 
 constexpr std::string_view arrow = "->";

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "filetype/file_type.hpp"
 #include "manifest/manifest.hpp"
 #include "scan/scan_result.hpp"
-#include "scan/source_kind.hpp"
 
 namespace varnel::scan {
 
@@ -42,7 +42,7 @@ std::optional<Tag> parse_tag(std::string_view token, const manifest::StageSet &k
 // Appends to `result` the tag hits and malformed tags found in the comments of `text`, a whole
 // file of `kind` reported under `path`; at most one malformed tag and one hit per distinct
 // (stage, id) come from each line.
-void scan_text(std::string_view text, SourceKind kind, std::string_view path,
+void scan_text(std::string_view text, filetype::SourceKind kind, std::string_view path,
                const manifest::StageSet &known_stages, ScanResult &result);
 
 } // namespace varnel::scan

@@ -7,21 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "filetype/file_type.hpp"
+
 namespace varnel::symbols {
 
-// The languages that have a grammar; no language is an empty optional, never a member.
-enum class SymbolLanguage {
-  Rust,
-  Python,
-  Cpp,
-  JavaScript,
-  TypeScript,
-  Tsx,
-  Bash,
-  PowerShell,
-  Yaml,
-  CMake
-};
+// Which files have a language is the file-type table's choice; the index only reads it.
+using filetype::SymbolLanguage;
 
 // What kind of thing a symbol is.
 enum class SymbolCategory { Callable = 0, Container = 1, Declaration = 2, Statement = 3 };

@@ -126,8 +126,8 @@ module_banner = "accept"
   const Manifest &m = *result;
   EXPECT_EQ(m.scan_roots, (std::vector<fs::path>{"src", "./src/../docs", "src/main.rs"}));
   EXPECT_EQ(m.scan_excludes, (std::vector<std::string>{"**/gen/**", "*.bak"}));
-  EXPECT_EQ(m.scan_extensions,
-            (scan::ExtensionMap{{"kt", scan::SourceKind::CLike}, {"tf", scan::SourceKind::Shell}}));
+  EXPECT_EQ(m.scan_extensions, (filetype::ExtensionMap{{"kt", filetype::SourceKind::CLike},
+                                                       {"tf", filetype::SourceKind::Shell}}));
   EXPECT_EQ(m.scan_git, GitStrategy::Off);
   EXPECT_EQ(m.placement.enforce, Enforce::Off);
   EXPECT_EQ(m.placement.module_banner, ModuleBanner::Accept);

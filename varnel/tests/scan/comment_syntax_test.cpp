@@ -9,6 +9,8 @@
 namespace varnel::scan {
 namespace {
 
+using filetype::SourceKind;
+
 using Lines = std::vector<std::vector<std::string>>;
 
 // Runs each line of one file through the rule of `kind` with one state, as the scanner does.

@@ -15,6 +15,9 @@
 namespace varnel::scan {
 namespace {
 
+using filetype::ExtensionMap;
+using filetype::SourceKind;
+
 using manifest::GitStrategy;
 using varnel::testing::TempDir;
 

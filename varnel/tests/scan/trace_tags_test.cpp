@@ -8,6 +8,8 @@
 namespace varnel::scan {
 namespace {
 
+using filetype::SourceKind;
+
 const manifest::StageSet builtin_stages{"doc", "impl", "unit", "int"};
 
 // Renders records as "stage id path:line" and "path:line" so that whole results compare at once.

@@ -1,4 +1,4 @@
-#include "symbols/annotate.hpp"
+#include "change/annotate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace varnel::symbols {
+namespace varnel::change {
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,4 +110,4 @@ TEST_F(AnnotateTest, AnnotatingAgainRecomputesFromTheCurrentFile) {
 }
 
 } // namespace
-} // namespace varnel::symbols
+} // namespace varnel::change

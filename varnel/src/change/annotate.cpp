@@ -1,13 +1,18 @@
-#include "symbols/annotate.hpp"
+#include "change/annotate.hpp"
 
 #include <optional>
 #include <string>
 
+#include "filetype/file_type.hpp"
 #include "support/file_text.hpp"
 #include "symbols/symbol_index.hpp"
-#include "symbols/symbol_language.hpp"
 
-namespace varnel::symbols {
+namespace varnel::change {
+
+using filetype::symbol_language_for_path;
+using filetype::SymbolLanguage;
+using symbols::build_symbol_index;
+using symbols::SymbolIndex;
 
 void annotate_enclosing_symbols(change::ChangeCompile &contract,
                                 const std::filesystem::path &root) {
@@ -34,4 +39,4 @@ void annotate_enclosing_symbols(change::ChangeCompile &contract,
   }
 }
 
-} // namespace varnel::symbols
+} // namespace varnel::change

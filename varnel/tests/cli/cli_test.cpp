@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace varnel {
 namespace {
 
@@ -130,6 +132,23 @@ TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
     } else {
       EXPECT_TRUE(out.stderr_text.starts_with(expected)) << out.stderr_text;
     }
+  }
+}
+
+TEST(ChangeCompileCommand, AManifestThatIsNoRegularFileIsAReadError) {
+  for (const char *kind : {"pipe", "endless device"}) {
+    SCOPED_TRACE(kind);
+    const testing::TempDir repo;
+    const std::filesystem::path manifest = repo.path() / "varnel.toml";
+    if (std::string_view(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", manifest);
+    }
+    const auto out = run_tool({"change", "compile", "REQ-A-001"}, repo.path());
+    EXPECT_EQ(out.status.code, 1);
+    EXPECT_EQ(out.stderr_text,
+              "varnel: manifest_error: cannot read varnel.toml (not a regular file)\n");
   }
 }
 

@@ -243,13 +243,13 @@ TEST_F(RepositoryScan, EmptyListingScansNothingAndDoesNotFallBack) {
 TEST_F(RepositoryScan, ListingAdmitsOnlyPathsStrictlyBelowARoot) {
   dir.write("src/a.rs", tagged("//", "REQ-SRC"));
   dir.write("srcx/a.rs", tagged("//", "REQ-SRCX"));
-  dir.write("docs/spec.md", "[doc->REQ-DOC]\n");
+  dir.write("docs/design.md", "[doc->REQ-DOC]\n");
   git({"init", "-q"});
-  EXPECT_EQ(hits_of(scan(GitStrategy::Auto, {"./src/", "docs/spec.md"})),
+  EXPECT_EQ(hits_of(scan(GitStrategy::Auto, {"./src/", "docs/design.md"})),
             (std::vector<std::string>{"impl REQ-SRC src/a.rs:1"}));
   // The walk, by contrast, scans a root that names a file.
-  EXPECT_EQ(hits_of(scan(GitStrategy::Off, {"docs/spec.md"})),
-            (std::vector<std::string>{"doc REQ-DOC docs/spec.md:1"}));
+  EXPECT_EQ(hits_of(scan(GitStrategy::Off, {"docs/design.md"})),
+            (std::vector<std::string>{"doc REQ-DOC docs/design.md:1"}));
 }
 
 TEST_F(RepositoryScan, LinksToSourceFilesAreNeverScanned) {

@@ -64,8 +64,8 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
   if (path.native().find('\0') != std::string::npos) {
     return Err{open_error(OpenProblem::Unopenable, EINVAL)};
   }
-  // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; a regular
-  // file reads the same either way.
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come, and some
+  // devices wait as well.
   int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   if (links == FollowLinks::No) {
     flags |= O_NOFOLLOW;
@@ -90,6 +90,9 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
     }
     return Err{OpenError{OpenProblem::NotRegular, std::string(not_regular_file_text)}};
   }
+  // The flag was meant for the open alone; some file systems would honour it on reads too and
+  // fail them with EAGAIN instead of waiting for the data.
+  ::fcntl(fd, F_SETFL, 0);
   return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
 }
 

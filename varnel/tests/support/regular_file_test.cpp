@@ -74,7 +74,7 @@ TEST(RegularFile, OpensOnlyRegularFilesAndTellsWhyNot) {
     ASSERT_EQ(file.ok(), !c.problem);
     if (file.ok()) {
       EXPECT_EQ(file->size_when_opened(), 10u);
-      EXPECT_GE(file->descriptor(), 0);
+      EXPECT_EQ(::fcntl(file->descriptor(), F_GETFL) & O_NONBLOCK, 0) << "reads wait for data";
     } else {
       EXPECT_EQ(file.error().problem, *c.problem);
       EXPECT_EQ(file.error().message, c.message);

@@ -73,8 +73,9 @@ bool excluded(const std::vector<support::GlobPattern> &patterns, std::string_vie
 
 // Says how the scan came upon a file. A listed path that turns out to be no regular file is
 // passed over, as git also lists submodules and links; the walk saw a regular file there, so
-// anything else found when it is opened was swapped in meanwhile and is reported.
-enum class FoundBy { Listing, Walk };
+// anything else found when it is opened was swapped in meanwhile and is reported. A scan root
+// that names a file is followed if it is a link, as the walk follows its start.
+enum class FoundBy { Listing, Walk, WalkStart };
 
 // Holds the path a file is shown under: its real relative path when that is UTF-8, else a lossy
 // copy, so that the common case copies nothing.
@@ -115,12 +116,13 @@ void scan_found_file(const std::filesystem::path &root, const std::filesystem::p
                               support::quote_debug(real_relative))});
     return;
   }
-  Result<support::RegularFile, support::OpenError> file =
-      support::open_regular_file(file_path, support::FollowLinks::No);
+  Result<support::RegularFile, support::OpenError> file = support::open_regular_file(
+      file_path,
+      found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No);
   if (!file) {
     const support::OpenProblem problem = file.error().problem;
     // Deleted files, directories (submodules) and links are all passed over without a word.
-    if (found_by == FoundBy::Walk || problem == support::OpenProblem::Unopenable) {
+    if (found_by != FoundBy::Listing || problem == support::OpenProblem::Unopenable) {
       progress.result.errors.push_back(
           ScanError{std::string(shown.text()), std::move(file).error().message});
     }
@@ -263,7 +265,8 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
           if (const std::optional<SourceKind> kind =
                   kind_for_path(entry.path, settings.extensions)) {
             const std::string real = real_relative_path(root, entry.path);
-            scan_found_file(root, entry.path, real, ShownPath(real), *kind, FoundBy::Walk, settings,
+            const FoundBy found_by = entry.depth == 0 ? FoundBy::WalkStart : FoundBy::Walk;
+            scan_found_file(root, entry.path, real, ShownPath(real), *kind, found_by, settings,
                             progress);
           }
         }

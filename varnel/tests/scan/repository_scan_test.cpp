@@ -263,9 +263,13 @@ TEST_F(RepositoryScan, LinksToSourceFilesAreNeverScanned) {
   for (const GitStrategy strategy : {GitStrategy::Off, GitStrategy::Auto}) {
     EXPECT_EQ(hits_of(scan(strategy)), (std::vector<std::string>{"impl REQ-A real/a.rs:1"}));
   }
-  // A scan root that is itself a link to a directory is entered all the same.
+  // A scan root that is itself a link to a directory is entered all the same, and one that is a
+  // link to a file is read.
   EXPECT_EQ(hits_of(scan(GitStrategy::Off, {"linkdir"})),
             (std::vector<std::string>{"impl REQ-A linkdir/a.rs:1"}));
+  const ScanResult file_root = scan(GitStrategy::Off, {"link.rs"});
+  EXPECT_EQ(hits_of(file_root), (std::vector<std::string>{"impl REQ-A link.rs:1"}));
+  EXPECT_TRUE(file_root.errors.empty());
 }
 
 TEST_F(RepositoryScan, UnmergedPathListedThriceIsReadOnce) {

@@ -35,11 +35,14 @@ Result<std::size_t, int> read_all(const RegularFile &file, std::string &buffer) 
   // One byte past the limit tells a file that reports no size and goes on past it.
   const std::size_t limit =
       sized ? static_cast<std::size_t>(file.size_when_opened()) : unsized_file_limit + 1;
-  grow(buffer, sized ? limit : 1, limit);
+  // A buffer that doubles serves a run of ever larger files with few copies; only a file that
+  // reports no size must not make it grow past the limit.
+  const std::size_t at_most = sized ? buffer.max_size() : limit;
+  grow(buffer, sized ? limit : 1, at_most);
   std::size_t length = 0;
   while (length < limit) {
     if (length == buffer.size()) {
-      grow(buffer, buffer.size() + 4096, limit);
+      grow(buffer, buffer.size() + 4096, at_most);
     }
     const std::size_t wanted = std::min(buffer.size(), limit) - length;
     const ssize_t got = ::read(file.descriptor(), buffer.data() + length, wanted);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "filetype/file_type.hpp"
-#include "support/file_text.hpp"
+#include "support/shown_path.hpp"
 #include "symbols/symbol_index.hpp"
 
 namespace varnel::change {
@@ -17,12 +17,13 @@ using symbols::SymbolIndex;
 void annotate_enclosing_symbols(change::ChangeCompile &contract,
                                 const std::filesystem::path &root) {
   std::string buffer;
+  support::ShownNameCache names;
   for (change::ContextFile &file : contract.context_files) {
     const std::optional<SymbolLanguage> language = symbol_language_for_path(file.path);
     if (!language) {
       continue;
     }
-    const auto text = support::read_text_file(root / file.path, buffer);
+    const auto text = support::read_shown_text_file(root, file.path, names, buffer);
     if (!text) {
       continue;
     }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
+#include <fmt/format.h>
 
 #include "scan/trace_tags.hpp"
+#include "support/debug_text.hpp"
 #include "support/dir_walk.hpp"
 #include "support/file_text.hpp"
 #include "support/process.hpp"
+#include "support/regular_file.hpp"
 #include "support/utf8.hpp"
 
 namespace varnel::scan {
@@ -73,27 +75,100 @@ bool excluded(const std::vector<support::GlobPattern> &patterns, std::string_vie
   return false;
 }
 
-bool is_regular_file_itself(const std::filesystem::path &path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+// Says how the scan came upon a file. A listed path that turns out to be no regular file is
+// passed over, as git also lists submodules and links; the walk saw a regular file there, so
+// anything else found when it is opened was swapped in meanwhile and is reported. A scan root
+// that names a file is followed if it is a link, as the walk follows its start.
+enum class FoundBy { Listing, Walk, WalkStart };
 
-void scan_file_of_kind(const std::filesystem::path &file_path, std::string_view relative_path,
-                       SourceKind kind, const ScanSettings &settings, ScanProgress &progress) {
-  if (excluded(settings.patterns, relative_path)) {
+// Holds the path a file is shown under: its real relative path when that is UTF-8, else a lossy
+// copy, so that the common case copies nothing.
+class ShownPath {
+public:
+  explicit ShownPath(std::string_view real) : real_(real) {
+    if (!support::is_valid_utf8(real)) {
+      lossy_ = support::decode_utf8_lossy(real);
+    }
+  }
+  std::string_view text() const { return lossy_ ? std::string_view(*lossy_) : real_; }
+  bool is_real() const { return !lossy_; }
+
+private:
+  std::string_view real_;
+  std::optional<std::string> lossy_;
+};
+
+// Scans the file at `file_path`, whose path relative to `root` is `real_relative` (its real
+// bytes, "/" between names) and shown as `shown`. A file is known by its real path, so two files
+// never merge; one whose shown path leads back to some other file, or to none, is reported
+// instead of read, so that nothing read from it is later ascribed to another file.
+void scan_found_file(const std::filesystem::path &root, const std::filesystem::path &file_path,
+                     std::string_view real_relative, const ShownPath &shown, SourceKind kind,
+                     FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {
+  if (excluded(settings.patterns, shown.text())) {
     return;
   }
   // Marked before reading, so that a file that fails to read is reported only once.
-  if (!progress.visited.emplace(relative_path).second) {
+  if (!progress.visited.emplace(real_relative).second) {
+    return;
+  }
+  if (!shown.is_real() &&
+      support::resolve_shown_path(root, shown.text(), progress.shown_names) != real_relative) {
+    progress.result.errors.push_back(
+        ScanError{std::string(shown.text()),
+                  fmt::format("name {} is not valid UTF-8 and reads the same as another name",
+                              support::quote_debug(real_relative))});
+    return;
+  }
+  Result<support::RegularFile, support::OpenError> file = support::open_regular_file(
+      file_path,
+      found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No);
+  if (!file) {
+    const support::OpenProblem problem = file.error().problem;
+    // Deleted files, directories (submodules) and links are all passed over without a word.
+    if (found_by != FoundBy::Listing || problem == support::OpenProblem::Unopenable) {
+      progress.result.errors.push_back(
+          ScanError{std::string(shown.text()), std::move(file).error().message});
+    }
     return;
   }
   const Result<std::string_view, std::string> text =
-      support::read_text_file(file_path, progress.read_buffer);
+      support::read_text(*file, progress.read_buffer);
   if (!text) {
-    progress.result.errors.push_back(ScanError{std::string(relative_path), text.error()});
+    progress.result.errors.push_back(ScanError{std::string(shown.text()), text.error()});
     return;
   }
-  scan_text(*text, kind, relative_path, settings.known_stages, progress.result);
+  scan_text(*text, kind, shown.text(), settings.known_stages, progress.result);
+}
+
+// Returns `path` with the leading components equal to `root` removed, as `relative_slash_path`
+// does, but with every name kept as its real bytes.
+std::string real_relative_path(const std::filesystem::path &root,
+                               const std::filesystem::path &path) {
+  const std::vector<Component> root_parts = components_of(root);
+  const std::vector<Component> path_parts = components_of(path);
+  std::size_t skip = 0;
+  if (root_parts.size() <= path_parts.size() &&
+      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
+    skip = root_parts.size();
+  }
+  std::string out;
+  bool first = true;
+  for (std::size_t i = skip; i < path_parts.size(); ++i) {
+    if (path_parts[i].kind == ComponentKind::CurDir) {
+      continue;
+    }
+    if (!first) {
+      out.push_back('/');
+    }
+    first = false;
+    // A leading separator contributes an empty first text, so a path outside the root stays
+    // absolute once joined.
+    if (path_parts[i].kind != ComponentKind::RootDir) {
+      out.append(path_parts[i].name);
+    }
+  }
+  return out;
 }
 
 void scan_listing(const std::filesystem::path &root,
@@ -106,22 +181,19 @@ void scan_listing(const std::filesystem::path &root,
     root_texts.push_back(slash_path(scan_root));
   }
   for (const std::string &listed : listing) {
+    const ShownPath shown(listed);
     bool inside = false;
     for (const std::string &root_text : root_texts) {
-      inside = inside || path_in_root(listed, root_text);
+      inside = inside || path_in_root(shown.text(), root_text);
     }
     if (!inside) {
       continue;
     }
     const std::filesystem::path file_path = root / listed;
-    // Both tests only filter, so the cheap one on the name goes first and most files of a listing
-    // cost no system call at all.
-    const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions);
-    // Deleted files, directories (submodules) and links are all passed over without a word.
-    if (!kind || !is_regular_file_itself(file_path)) {
-      continue;
+    // Files of no source kind cost no system call at all.
+    if (const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions)) {
+      scan_found_file(root, file_path, listed, shown, *kind, FoundBy::Listing, settings, progress);
     }
-    scan_file_of_kind(file_path, listed, *kind, settings, progress);
   }
 }
 
@@ -174,7 +246,7 @@ std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path
       end = text.size();
     }
     if (end > start) {
-      paths.push_back(support::decode_utf8_lossy(text.substr(start, end - start)));
+      paths.emplace_back(text.substr(start, end - start));
     }
     start = end + 1;
   }
@@ -196,8 +268,10 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
           // Most files of a tree are not sources; telling so first spares their relative path.
           if (const std::optional<SourceKind> kind =
                   kind_for_path(entry.path, settings.extensions)) {
-            scan_file_of_kind(entry.path, relative_slash_path(root, entry.path), *kind, settings,
-                              progress);
+            const std::string real = real_relative_path(root, entry.path);
+            const FoundBy found_by = entry.depth == 0 ? FoundBy::WalkStart : FoundBy::Walk;
+            scan_found_file(root, entry.path, real, ShownPath(real), *kind, found_by, settings,
+                            progress);
           }
         }
         return support::WalkControl::Continue;
@@ -209,39 +283,11 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
       });
 }
 
-void scan_file(const std::filesystem::path &file_path, std::string_view relative_path,
-               const ScanSettings &settings, ScanProgress &progress) {
-  if (const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions)) {
-    scan_file_of_kind(file_path, relative_path, *kind, settings, progress);
-  }
-}
-
 std::string relative_slash_path(const std::filesystem::path &root,
                                 const std::filesystem::path &path) {
-  const std::vector<Component> root_parts = components_of(root);
-  const std::vector<Component> path_parts = components_of(path);
-  std::size_t skip = 0;
-  if (root_parts.size() <= path_parts.size() &&
-      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
-    skip = root_parts.size();
-  }
-  std::string out;
-  bool first = true;
-  for (std::size_t i = skip; i < path_parts.size(); ++i) {
-    if (path_parts[i].kind == ComponentKind::CurDir) {
-      continue;
-    }
-    if (!first) {
-      out.push_back('/');
-    }
-    first = false;
-    // A leading separator contributes an empty first text, so a path outside the root stays
-    // absolute once joined.
-    if (path_parts[i].kind != ComponentKind::RootDir) {
-      support::append_utf8_lossy(out, path_parts[i].name);
-    }
-  }
-  return out;
+  // Decoding never merges a "/" into a replacement, so decoding the joined names equals joining
+  // the decoded ones.
+  return support::decode_utf8_lossy(real_relative_path(root, path));
 }
 
 std::string slash_path(const std::filesystem::path &path) {

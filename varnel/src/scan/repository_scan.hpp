@@ -11,6 +11,7 @@
 #include "manifest/manifest.hpp"
 #include "scan/scan_result.hpp"
 #include "support/glob.hpp"
+#include "support/shown_path.hpp"
 
 namespace varnel::scan {
 
@@ -21,18 +22,22 @@ struct ScanSettings {
   const manifest::StageSet &known_stages;
 };
 
-// Holds what one scan builds up: the relative paths already read (each file is read once), the
-// records found so far, and one read buffer reused for every file.
+// Holds what one scan builds up: the real relative paths already read (each file is read once),
+// the records found so far, one read buffer reused for every file, and the names of the
+// directories consulted to tell files apart whose names are not UTF-8.
 struct ScanProgress {
   std::unordered_set<std::string> visited;
   ScanResult result;
   std::string read_buffer;
+  support::ShownNameCache shown_names;
 };
 
 // Lists the source files under `scan_roots` (through git unless `git` is Off or the listing
 // fails, by walking the directories otherwise), reads each once and returns the tags, malformed
-// tags and read errors found, in the order found. Never fails: unreadable files and directories
-// become scan errors. `root` is used as given, not made canonical.
+// tags and read errors found, in the order found. Files are opened and read by their real names
+// and shown under names decoded with U+FFFD for what is not UTF-8. Never fails: unreadable files
+// and directories, and files that cannot be told apart by their shown names, become scan errors.
+// `root` is used as given, not made canonical.
 ScanResult scan_repository(const std::filesystem::path &root,
                            const std::vector<std::filesystem::path> &scan_roots,
                            const std::vector<std::string> &exclude_patterns,
@@ -40,19 +45,13 @@ ScanResult scan_repository(const std::filesystem::path &root,
                            const manifest::StageSet &known_stages);
 
 // Returns the tracked and the unignored untracked files of the work tree at `root`, as git prints
-// them relative to `root` (invalid UTF-8 replaced by U+FFFD); nothing when git cannot be started
-// or does not succeed.
+// them relative to `root`: the real bytes of their names, which need not be UTF-8; nothing when
+// git cannot be started or does not succeed.
 std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root);
 
 // Walks `root` joined with `scan_root`, without entering excluded directories or following links
 // below the start, and scans each regular file; walk errors are recorded and the walk goes on.
 void walk_root(const std::filesystem::path &root, const std::filesystem::path &scan_root,
-               const ScanSettings &settings, ScanProgress &progress);
-
-// Reads and scans the file at `file_path` under the name `relative_path` unless it has no source
-// kind, an exclude pattern matches `relative_path`, or it was visited before; a read failure is
-// recorded as a scan error under `relative_path`.
-void scan_file(const std::filesystem::path &file_path, std::string_view relative_path,
                const ScanSettings &settings, ScanProgress &progress);
 
 // Returns `path` with the leading components equal to `root` removed (the whole path when it does

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstddef>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/os_error.hpp"
@@ -17,48 +15,37 @@ namespace {
 
 constexpr std::string_view invalid_utf8_text = "stream did not contain valid UTF-8";
 
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
+// Files that report no size are the system's generated ones (/proc, /sys), which hold far less.
+constexpr std::size_t unsized_file_limit = std::size_t{16} << 20;
 
-private:
-  int fd_;
-};
-
-void grow(std::string &buffer, std::size_t at_least) {
+void grow(std::string &buffer, std::size_t at_least, std::size_t at_most) {
   if (buffer.size() < at_least) {
-    buffer.resize(std::max(at_least, buffer.size() * 2));
+    buffer.resize(std::min(std::max(at_least, buffer.size() * 2), at_most));
   }
 }
 
-// Returns the number of bytes read or the errno of the failure.
-Result<std::size_t, int> read_all(int fd, std::string &buffer) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    return Err{errno};
+// Returns the number of bytes read or the errno of the failure. A regular file delivers less
+// than asked only at its end, so a file read in one go costs a single read(); files under /proc
+// report size 0 and hand out a page or so per read, so for them only read() returning 0 ends it.
+Result<std::size_t, int> read_all(const RegularFile &file, std::string &buffer) {
+  const bool sized = file.size_when_opened() > 0;
+  if (sized && file.size_when_opened() > buffer.max_size()) {
+    return Err{EFBIG};
   }
-  const bool regular = S_ISREG(info.st_mode);
-  // One byte past the reported size lets a regular file end in a single short read; files whose
-  // size is unknown or still changing fall through to the loop until read() reports the end.
-  // Files under /proc and /sys report size 0 and hand out a page or so per read, so a short read
-  // is taken as the end only once the reported size has arrived.
-  const std::size_t expected = regular ? static_cast<std::size_t>(info.st_size) : 0;
-  grow(buffer, expected + 1);
+  // One byte past the limit tells a file that reports no size and goes on past it.
+  const std::size_t limit =
+      sized ? static_cast<std::size_t>(file.size_when_opened()) : unsized_file_limit + 1;
+  // A buffer that doubles serves a run of ever larger files with few copies; only a file that
+  // reports no size must not make it grow past the limit.
+  const std::size_t at_most = sized ? buffer.max_size() : limit;
+  grow(buffer, sized ? limit : 1, at_most);
   std::size_t length = 0;
-  while (true) {
+  while (length < limit) {
     if (length == buffer.size()) {
-      grow(buffer, buffer.size() + 4096);
+      grow(buffer, buffer.size() + 4096, at_most);
     }
-    const std::size_t wanted = buffer.size() - length;
-    const ssize_t got = ::read(fd, buffer.data() + length, wanted);
+    const std::size_t wanted = std::min(buffer.size(), limit) - length;
+    const ssize_t got = ::read(file.descriptor(), buffer.data() + length, wanted);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -66,33 +53,20 @@ Result<std::size_t, int> read_all(int fd, std::string &buffer) {
       return Err{errno};
     }
     if (got == 0) {
-      return length;
+      break;
     }
     length += static_cast<std::size_t>(got);
-    // On Linux a regular file on a disk delivers less than asked only at its end.
-    if (regular && expected > 0 && length >= expected && static_cast<std::size_t>(got) < wanted) {
-      return length;
-    }
   }
+  if (!sized && length == limit) {
+    return Err{EFBIG};
+  }
+  return length;
 }
 
 } // namespace
 
-Result<std::string_view, std::string> read_text_file(const std::filesystem::path &path,
-                                                     std::string &buffer) {
-  // The system cuts a path at its first NUL and would open some other file.
-  if (path.native().find('\0') != std::string::npos) {
-    return Err{os_error_text(EINVAL)};
-  }
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    return Err{os_error_text(errno)};
-  }
-  const FileDescriptor file(fd);
-  const Result<std::size_t, int> length = read_all(file.get(), buffer);
+Result<std::string_view, std::string> read_text(const RegularFile &file, std::string &buffer) {
+  const Result<std::size_t, int> length = read_all(file, buffer);
   if (!length) {
     return Err{os_error_text(length.error())};
   }
@@ -101,6 +75,15 @@ Result<std::string_view, std::string> read_text_file(const std::filesystem::path
     return Err{std::string(invalid_utf8_text)};
   }
   return text;
+}
+
+Result<std::string_view, std::string> read_text_file(const std::filesystem::path &path,
+                                                     std::string &buffer) {
+  Result<RegularFile, OpenError> file = open_regular_file(path, FollowLinks::Yes);
+  if (!file) {
+    return Err{std::move(file).error().message};
+  }
+  return read_text(*file, buffer);
 }
 
 Result<std::string, std::string> read_text_file(const std::filesystem::path &path) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace varnel::change {
 namespace {
 
@@ -107,6 +109,46 @@ TEST_F(AnnotateTest, AnnotatingAgainRecomputesFromTheCurrentFile) {
   annotate_enclosing_symbols(contract, root_);
   EXPECT_EQ(contract.context_files[0].tags[0].enclosing_symbol, std::nullopt);
   EXPECT_EQ(contract.context_files[0].resolution, "syntactic");
+}
+
+TEST_F(AnnotateTest, FilesAreReadByTheRealNameBehindTheirShownPath) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  write("src/caf\xE9.rs", "fn cafe() {\n    // tag\n}\n");
+  write("src/a\xFF.rs", "fn a_ff() {\n    // tag\n}\n");
+  write("src/a\xFE.rs", "fn a_fe() {\n    // tag\n}\n");
+  write("src/b" + replacement + ".rs", "fn b_real() {\n    // tag\n}\n");
+  write("src/b\xFF.rs", "fn b_ff() {\n    // tag\n}\n");
+  // Pipes and endless devices must neither hang the annotation nor fill memory.
+  write("src/pipe.rs", "");
+  fs::remove(root_ / "src/pipe.rs");
+  ASSERT_EQ(::mkfifo((root_ / "src/pipe.rs").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root_ / "src/zero.rs");
+
+  struct Case {
+    std::string path;
+    std::optional<std::string> resolution;
+    std::optional<std::string> symbol;
+  };
+  const std::vector<Case> cases = {
+      {"src/caf" + replacement + ".rs", "syntactic", "cafe"},
+      // Two names read the same: neither file may be taken for the other.
+      {"src/a" + replacement + ".rs", std::nullopt, "kept"},
+      {"src/b" + replacement + ".rs", "syntactic", "b_real"},
+      {"src/pipe.rs", std::nullopt, "kept"},
+      {"src/zero.rs", std::nullopt, "kept"},
+  };
+  change::ChangeCompile contract;
+  for (const Case &c : cases) {
+    contract.context_files.push_back({c.path, std::nullopt, {tag(2, "kept")}});
+  }
+
+  annotate_enclosing_symbols(contract, root_);
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_EQ(contract.context_files[i].resolution, cases[i].resolution);
+    EXPECT_EQ(contract.context_files[i].tags[0].enclosing_symbol, cases[i].symbol);
+  }
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <sys/stat.h>
+
 namespace varnel {
 namespace {
 
@@ -130,6 +133,63 @@ TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
     } else {
       EXPECT_TRUE(out.stderr_text.starts_with(expected)) << out.stderr_text;
     }
+  }
+}
+
+TEST(ChangeCompileCommand, AManifestThatIsNoRegularFileIsAReadError) {
+  for (const char *kind : {"pipe", "endless device"}) {
+    SCOPED_TRACE(kind);
+    const testing::TempDir repo;
+    const std::filesystem::path manifest = repo.path() / "varnel.toml";
+    if (std::string_view(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", manifest);
+    }
+    const auto out = run_tool({"change", "compile", "REQ-A-001"}, repo.path());
+    EXPECT_EQ(out.status.code, 1);
+    EXPECT_EQ(out.stderr_text,
+              "varnel: manifest_error: cannot read varnel.toml (not a regular file)\n");
+  }
+}
+
+TEST(ChangeCompileCommand, FilesWhoseNamesAreNotUtf8AreAnnotatedOrReported) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::string function = "fn f() {\n    // [impl->REQ-A-001]\n}\n";
+  for (const char *strategy : {"auto", "off"}) {
+    SCOPED_TRACE(strategy);
+    const testing::TempDir repo;
+    repo.write("varnel.toml", fmt::format("[scan]\ngit = \"{}\"\n\n[[requirements]]\n"
+                                          "id = \"REQ-A-001\"\nrequired_stages = [\"impl\"]\n",
+                                          strategy));
+    repo.write("src/caf\xE9.rs", function);
+    repo.write("src/a\xFF.rs", function);
+    repo.write("src/a\xFE.rs", function);
+    ASSERT_TRUE(run_tool_program("git", {"init", "-q"}, repo.path()).status.success());
+
+    const auto out = run_tool({"change", "compile", "REQ-A-001", "--json"}, repo.path());
+    EXPECT_EQ(out.stderr_text, "");
+    // JSON text must be UTF-8, so the names appear decoded; the parser checks it is.
+    const auto contract = nlohmann::json::parse(out.stdout_text);
+    ASSERT_EQ(contract.at("contextFiles").size(), 1u);
+    const auto &file = contract.at("contextFiles").at(0);
+    EXPECT_EQ(file.at("path"), "src/caf" + replacement + ".rs");
+    EXPECT_EQ(file.at("resolution"), "syntactic");
+    EXPECT_EQ(file.at("tags").at(0).at("enclosingSymbol"), "f");
+    std::vector<std::string> errors;
+    for (const auto &finding : contract.at("findings")) {
+      if (finding.at("code") == "scan_error") {
+        errors.push_back(finding.at("path").get<std::string>() + ": " +
+                         finding.at("message").get<std::string>());
+      }
+    }
+    const std::string shown = "src/a" + replacement + ".rs";
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  shown + ": name \"src/a\\xFE.rs\" is not valid UTF-8 and reads the same as "
+                          "another name",
+                  shown + ": name \"src/a\\xFF.rs\" is not valid UTF-8 and reads the same as "
+                          "another name"}));
   }
 }
 

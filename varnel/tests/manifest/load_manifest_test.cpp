@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace varnel::manifest {
@@ -285,6 +286,17 @@ TEST_F(LoadManifestTest, ReadFailures) {
             "manifest_error: cannot read varnel.toml (Is a directory (os error 21))");
   EXPECT_EQ(load("[scan]\ngit = \"\xff\"\n").error().message,
             "manifest_error: cannot read varnel.toml (stream did not contain valid UTF-8)");
+  // A pipe with no writer would block the read for good, and a link to an endless device would
+  // fill memory.
+  dir_.make_dir("pipe");
+  ASSERT_EQ(::mkfifo((dir_.path() / "pipe/varnel.toml").c_str(), 0600), 0);
+  dir_.symlink("/dev/zero", "zero/varnel.toml");
+  dir_.symlink("/dev/null", "null/varnel.toml");
+  for (const char *repo : {"pipe", "zero", "null"}) {
+    EXPECT_EQ(load_manifest(dir_.path() / repo).error().message,
+              "manifest_error: cannot read varnel.toml (not a regular file)")
+        << repo;
+  }
 }
 
 TEST_F(LoadManifestTest, UnresolvableRootIsReportedAfterTheRead) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -264,9 +266,13 @@ TEST_F(RepositoryScan, LinksToSourceFilesAreNeverScanned) {
   for (const GitStrategy strategy : {GitStrategy::Off, GitStrategy::Auto}) {
     EXPECT_EQ(hits_of(scan(strategy)), (std::vector<std::string>{"impl REQ-A real/a.rs:1"}));
   }
-  // A scan root that is itself a link to a directory is entered all the same.
+  // A scan root that is itself a link to a directory is entered all the same, and one that is a
+  // link to a file is read.
   EXPECT_EQ(hits_of(scan(GitStrategy::Off, {"linkdir"})),
             (std::vector<std::string>{"impl REQ-A linkdir/a.rs:1"}));
+  const ScanResult file_root = scan(GitStrategy::Off, {"link.rs"});
+  EXPECT_EQ(hits_of(file_root), (std::vector<std::string>{"impl REQ-A link.rs:1"}));
+  EXPECT_TRUE(file_root.errors.empty());
 }
 
 TEST_F(RepositoryScan, UnmergedPathListedThriceIsReadOnce) {
@@ -294,24 +300,62 @@ TEST_F(RepositoryScan, UnmergedPathListedThriceIsReadOnce) {
 }
 
 TEST_F(RepositoryScan, ListedPathsThatAreGoneOrNotFilesArePassedOverSilently) {
-  dir.write("gone.rs", tagged("//", "REQ-GONE"));
-  dir.write("kept.rs", tagged("//", "REQ-KEPT"));
+  for (const char *name : {"gone.rs", "kept.rs", "pipe.rs", "zero.rs"}) {
+    dir.write(name, tagged("//", "REQ-1"));
+  }
   git({"init", "-q"});
   git({"add", "."});
   std::filesystem::remove(dir.path() / "gone.rs");
-  const ScanResult result = scan(GitStrategy::Auto);
-  EXPECT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-KEPT kept.rs:1"}));
-  EXPECT_TRUE(result.errors.empty());
+  // A pipe without a writer and an endless device must neither hang the scan nor fill memory.
+  std::filesystem::remove(dir.path() / "pipe.rs");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.rs").c_str(), 0600), 0);
+  std::filesystem::remove(dir.path() / "zero.rs");
+  dir.symlink("/dev/zero", "zero.rs");
+  for (const GitStrategy strategy : {GitStrategy::Auto, GitStrategy::Off}) {
+    const ScanResult result = scan(strategy);
+    EXPECT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-1 kept.rs:1"}));
+    EXPECT_TRUE(result.errors.empty());
+  }
 }
 
-TEST_F(RepositoryScan, ListingDecodesNamesLossily) {
+TEST_F(RepositoryScan, ListingKeepsTheRealBytesOfNames) {
   dir.write("ok.rs", "");
   dir.write("\xFF.rs", "");
   git({"init", "-q"});
   const std::optional<std::vector<std::string>> listing = git_ls_files(dir.path());
   ASSERT_TRUE(listing.has_value());
   EXPECT_EQ(std::set<std::string>(listing->begin(), listing->end()),
-            (std::set<std::string>{"ok.rs", "\xEF\xBF\xBD.rs"}));
+            (std::set<std::string>{"ok.rs", "\xFF.rs"}));
+}
+
+TEST_F(RepositoryScan, NamesThatAreNotUtf8AreReadByTheirRealBytesAndNeverMerge) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  dir.write("src/a\xFF.rs", tagged("//", "REQ-A-FF"));
+  dir.write("src/a\xFE.rs", tagged("//", "REQ-A-FE"));
+  dir.write("src/caf\xE9.rs", tagged("//", "REQ-CAFE"));
+  dir.write("d\xFF/x.rs", tagged("//", "REQ-DIR"));
+  // A real name holding U+FFFD is read as itself; the name that merely reads like it is not.
+  dir.write("src/b" + replacement + ".rs", tagged("//", "REQ-B-REAL"));
+  dir.write("src/b\xFF.rs", tagged("//", "REQ-B-FF"));
+  git({"init", "-q"});
+  const auto collision = [&](std::string_view escaped) {
+    return "src/" + std::string(escaped.substr(0, 1)) + replacement + ".rs: name \"src/" +
+           std::string(escaped) + ".rs\" is not valid UTF-8 and reads the same as another name";
+  };
+  for (const GitStrategy strategy : {GitStrategy::Off, GitStrategy::Auto}) {
+    SCOPED_TRACE(strategy == GitStrategy::Off ? "walk" : "listing");
+    const ScanResult result = scan(strategy, {"src", "."});
+    EXPECT_EQ(hit_set(result), (std::set<std::string>{
+                                   "impl REQ-CAFE src/caf" + replacement + ".rs:1",
+                                   "impl REQ-DIR d" + replacement + "/x.rs:1",
+                                   "impl REQ-B-REAL src/b" + replacement + ".rs:1",
+                               }));
+    EXPECT_EQ(result.tags.size(), 3u);
+    std::vector<std::string> errors = errors_of(result);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{collision("a\\xFE"), collision("a\\xFF"),
+                                                collision("b\\xFF")}));
+  }
 }
 
 TEST_F(RepositoryScan, FallsBackToTheWalkOutsideAWorkTree) {

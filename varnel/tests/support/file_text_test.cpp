@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "support/os_error.hpp"
 #include "support/temp_dir.hpp"
@@ -43,6 +45,60 @@ TEST(FileText, ReportsTheExactErrorTexts) {
   dir.write("a.rs", "");
   EXPECT_EQ(read_error(dir.path() / std::string("a.rs\0x", 6)), "Invalid argument (os error 22)");
   EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");
+}
+
+TEST(FileText, ReadsOnlyRegularFilesAndNeverBlocks) {
+  const TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  dir.symlink("/dev/zero", "zero");
+  dir.symlink("/dev/null", "null");
+  dir.symlink("pipe", "to-pipe");
+  for (const char *name : {"pipe", "zero", "null", "to-pipe"}) {
+    EXPECT_EQ(read_error(dir.path() / name), "not a regular file") << name;
+  }
+  // A link to a regular file is followed.
+  dir.write("real", "text");
+  dir.symlink("real", "to-real");
+  const Result<std::string, std::string> text = read_text_file(dir.path() / "to-real");
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(*text, "text");
+}
+
+TEST(FileText, AFileThatGrowsIsReadAsItWasWhenOpened) {
+  const TempDir dir;
+  const std::filesystem::path path = dir.write("grows.rs", "first\n");
+  const Result<RegularFile, OpenError> file = open_regular_file(path, FollowLinks::No);
+  ASSERT_TRUE(file.ok());
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << std::string(100000, 'x');
+  }
+  std::string buffer;
+  const Result<std::string_view, std::string> text = read_text(*file, buffer);
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(*text, "first\n");
+  EXPECT_LT(buffer.size(), std::size_t{100000});
+}
+
+TEST(FileText, AFileThatWasEmptyWhenOpenedIsReadOnlyUpToALimit) {
+  // Size 0 is also what files under /proc report, so such a file is read to its end, but a file
+  // that keeps growing must not make the read go on without bound.
+  const TempDir dir;
+  const std::filesystem::path path = dir.write("grows.rs", "");
+  const Result<RegularFile, OpenError> file = open_regular_file(path, FollowLinks::No);
+  ASSERT_TRUE(file.ok());
+  const std::string chunk(1 << 20, 'x');
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (int i = 0; i < 17; ++i) {
+      out << chunk;
+    }
+  }
+  std::string buffer;
+  const Result<std::string_view, std::string> text = read_text(*file, buffer);
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error(), "File too large (os error 27)");
+  EXPECT_LE(buffer.size(), std::size_t{17} << 20);
 }
 
 TEST(FileText, ReusedBufferYieldsOnlyTheCurrentFile) {

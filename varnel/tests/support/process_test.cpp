@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include <sys/time.h>
@@ -83,15 +83,20 @@ TEST(Process, SignalsToTheCallerDoNotCutTheRunShort) {
 
 TEST(Process, TheChildHoldsNoCopyOfThePipes) {
   // A background grandchild that keeps only what it inherits beyond its standard streams must not
-  // keep the run waiting: the pipes reach the child as its standard output and error alone.
-  const auto started = std::chrono::steady_clock::now();
+  // keep the run waiting: the pipes reach the child as its standard output and error alone. Had
+  // the run waited for the grandchild, the grandchild would have ended and left its mark.
+  const varnel::testing::TempDir dir;
+  const std::string mark = (dir.path() / "ended").string();
+  const std::string grandchild = "trap 'kill $!; exit' TERM; sleep 30 & wait; : > \"$0\"";
   const ProcessOutput output =
-      run_ok({"sh", {"-c", "sleep 30 </dev/null >/dev/null 2>&1 & echo $!"}, std::nullopt});
-  const auto elapsed = std::chrono::steady_clock::now() - started;
-  const pid_t grandchild = std::stoi(output.stdout_text);
-  ASSERT_GT(grandchild, 0);
-  ::kill(grandchild, SIGKILL);
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
+      run_ok({"sh",
+              {"-c", "sh -c \"$1\" \"$0\" </dev/null >/dev/null 2>&1 & echo $!", mark, grandchild},
+              std::nullopt});
+  EXPECT_TRUE(output.status.success());
+  EXPECT_FALSE(std::filesystem::exists(mark));
+  const pid_t grandchild_id = std::stoi(output.stdout_text);
+  ASSERT_GT(grandchild_id, 0);
+  ::kill(grandchild_id, SIGTERM);
 }
 
 TEST(Process, ReportsASignalSeparatelyFromAnExitCode) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/result.hpp"
+
+namespace varnel::support {
+
+// Says whether a symbolic link named by the path itself is followed when a file is opened.
+enum class FollowLinks { No, Yes };
+
+// Owns an open descriptor of a file that was a regular file when it was opened, and the size it
+// had then; closes the descriptor when destroyed.
+class RegularFile {
+public:
+  RegularFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+  RegularFile(RegularFile &&other) noexcept;
+  RegularFile &operator=(RegularFile &&other) noexcept;
+  RegularFile(const RegularFile &) = delete;
+  RegularFile &operator=(const RegularFile &) = delete;
+  ~RegularFile();
+
+  int descriptor() const { return descriptor_; }
+  std::uint64_t size_when_opened() const { return size_; }
+
+private:
+  int descriptor_;
+  std::uint64_t size_;
+};
+
+// Names what kept a path from being opened as a regular file: nothing can be found there, or its
+// metadata cannot be read (Absent); the entry is something else, such as a directory, a pipe, a
+// device or, without following links, a link (NotRegular); or it is a regular file that the
+// system would not open (Unopenable).
+enum class OpenProblem { Absent, NotRegular, Unopenable };
+
+// Describes a failed open: what kind of problem it was and the text to show for it.
+struct OpenError {
+  OpenProblem problem = OpenProblem::Unopenable;
+  std::string message;
+};
+
+// Text shown for an entry that opened but is no regular file (and no directory).
+inline constexpr std::string_view not_regular_file_text = "not a regular file";
+
+// Opens `path` for reading without ever blocking (a named pipe with no writer, a device) and
+// checks on the open descriptor that it is a regular file, so that nothing swapped in after an
+// earlier look can be read instead. With `FollowLinks::No` a link named by the path itself counts
+// as not a regular file. The message is the system's text with " (os error N)" when the open
+// fails, "Is a directory (os error 21)" for a directory and "not a regular file" for any other
+// kind of entry.
+Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &path,
+                                                 FollowLinks links);
+
+// Returns whether there is a directory entry at `path`, judged without following a link it names.
+bool entry_exists(const std::filesystem::path &path);
+
+} // namespace varnel::support

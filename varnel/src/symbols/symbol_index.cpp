@@ -9,7 +9,6 @@
 
 #include "symbols/symbol_rules.hpp"
 #include "symbols/ts_node.hpp"
-#include "symbols/yaml_nesting.hpp"
 
 extern "C" {
 const TSLanguage *tree_sitter_rust(void);
@@ -113,9 +112,6 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
   }
   // tree-sitter offsets are 32-bit; a larger text cannot be parsed faithfully.
   if (text.size() > UINT32_MAX) {
-    return std::nullopt;
-  }
-  if (language == SymbolLanguage::Yaml && !yaml_nesting_fits_grammar(text)) {
     return std::nullopt;
   }
   const std::unique_ptr<TSParser, ParserDeleter> parser(ts_parser_new());

@@ -60,11 +60,11 @@ TEST_F(AnnotateTest, IndexesReadableFilesAndLeavesTheOthersAsTheyWere) {
   write("notes.md", "# [impl->REQ-A-001]\n");
   write("empty.py", "");
   write("broken.rs", "fn broken( {\n// [impl->REQ-A-001]\nfn good() {}\n");
-  std::string too_deep;
-  for (std::size_t i = 0; i < 300; ++i) {
-    too_deep += std::string(i, ' ') + "k:\n";
+  std::string deep;
+  for (std::size_t i = 0; i < 200; ++i) {
+    deep += std::string(i, ' ') + "k:\n";
   }
-  write("deep.yml", too_deep);
+  write("deep.yml", deep);
 
   change::ChangeCompile contract;
   contract.context_files = {
@@ -74,7 +74,7 @@ TEST_F(AnnotateTest, IndexesReadableFilesAndLeavesTheOthersAsTheyWere) {
       {"notes.md", "earlier", {tag(1, "kept")}},
       {"empty.py", std::nullopt, {tag(1, "stale")}},
       {"broken.rs", std::nullopt, {tag(2)}},
-      {"deep.yml", std::nullopt, {tag(1, "kept")}},
+      {"deep.yml", std::nullopt, {tag(200)}},
   };
 
   annotate_enclosing_symbols(contract, root_);
@@ -93,8 +93,12 @@ TEST_F(AnnotateTest, IndexesReadableFilesAndLeavesTheOthersAsTheyWere) {
   EXPECT_EQ(enclosing_symbols(files[4]), (std::vector<std::optional<std::string>>{std::nullopt}));
   EXPECT_EQ(files[5].resolution, "syntactic");
   EXPECT_EQ(enclosing_symbols(files[5]), (std::vector<std::optional<std::string>>{"good"}));
-  EXPECT_EQ(files[6].resolution, std::nullopt);
-  EXPECT_EQ(enclosing_symbols(files[6]), (std::vector<std::optional<std::string>>{"kept"}));
+  EXPECT_EQ(files[6].resolution, "syntactic");
+  std::string innermost_key = "k";
+  for (std::size_t i = 1; i < 200; ++i) {
+    innermost_key += ".k";
+  }
+  EXPECT_EQ(enclosing_symbols(files[6]), (std::vector<std::optional<std::string>>{innermost_key}));
 }
 
 TEST_F(AnnotateTest, AnnotatingAgainRecomputesFromTheCurrentFile) {

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "symbols/symbol_index.hpp"
 #include "symbols/symbol_test_helpers.hpp"
 
 namespace varnel::symbols {
@@ -48,6 +55,51 @@ TEST(PythonRules, DefinitionsAndTopLevelStatements) {
            {plain("x", 2, 2, Declaration)},
            {1, 2, 4}},
       });
+}
+
+// The scanner saves its stack of indents between tokens in a buffer with room for 510 of them
+// past an open string. An open string at the deepest line once made the 511th write past it;
+// deeper indents are left out of the saved state, so the deepest blocks parse wrongly, but the
+// file still gets an index.
+TEST(PythonRules, BlocksNestedPastTheSavedIndentsStillGiveAnIndex) {
+  const auto nested_functions = [](std::size_t depth, std::string_view innermost) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+      text += std::string(i, ' ') + "def f" + std::to_string(i) + "():\n";
+    }
+    text += std::string(depth, ' ');
+    text += innermost;
+    return text + "\ndef after():\n    pass\n";
+  };
+  struct Case {
+    std::string_view label;
+    std::size_t depth;
+    std::string_view innermost;
+    bool fits_saved_state;
+  };
+  const std::vector<Case> cases = {
+      {"deepest nesting that fits, string opened at the deepest line", 510, "x = ''", true},
+      {"one level deeper, string opened at the deepest line", 511, "x = ''", false},
+      {"far deeper, string opened at the deepest line", 2000, "x = ''", false},
+      {"far deeper, no string", 2000, "x = 1", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.label));
+    const std::string text = nested_functions(c.depth, c.innermost);
+    const std::optional<SymbolIndex> index =
+        testing_support::expect_stable_index(text, SymbolLanguage::Python);
+    if (!index || !c.fits_saved_state) {
+      continue;
+    }
+    EXPECT_FALSE(index->has_error);
+    EXPECT_EQ(index->symbols.size(), c.depth + 1);
+    std::string innermost_name = "f0";
+    for (std::size_t i = 1; i < c.depth; ++i) {
+      innermost_name += ".f" + std::to_string(i);
+    }
+    EXPECT_EQ(index->enclosing_symbol(c.depth + 1), innermost_name);
+    EXPECT_EQ(index->enclosing_symbol(c.depth + 3), "after");
+  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "symbols/symbol_index.hpp"
 #include "symbols/symbol_test_helpers.hpp"
@@ -15,6 +17,8 @@ using testing_support::scope;
 using enum SymbolCategory;
 
 TEST(YamlRules, KeysAreScopesQualifiedByTheirParents) {
+  const std::string far_indented_block_scalar =
+      "key: |\n  line\n" + std::string(125, ' ') + "deep\nnext: 1\n";
   testing_support::expect_snippets(
       SymbolLanguage::Yaml,
       {
@@ -45,19 +49,17 @@ TEST(YamlRules, KeysAreScopesQualifiedByTheirParents) {
            {scope("a", 2, 2, Container), scope("b", 4, 4, Container)},
            {1}},
           {"a sequence of plain values gives nothing", "- a\n- b\n", {}, {}},
+          {"a far-indented line of a block scalar stays inside its key",
+           far_indented_block_scalar,
+           {scope("key", 1, 3, Container), scope("next", 4, 4, Container)},
+           {}},
       });
 }
 
-// The YAML grammar's scanner writes past its state buffer once about 250 block collections are
-// open at once, so such text is not parsed at all; ordinary deep nesting still is.
-TEST(YamlRules, NestingTheGrammarCannotHoldGivesNoIndex) {
-  const auto nested_keys = [](std::size_t depth, std::size_t indent) {
-    std::string text;
-    for (std::size_t i = 0; i < depth; ++i) {
-      text += std::string(i * indent, ' ') + "k:\n";
-    }
-    return text + std::string(depth * indent, ' ') + "v: 1\n";
-  };
+// The scanner saves one entry per open block collection between tokens, in a buffer with room for
+// 253; deeper text once wrote past it. Deeper levels are left out of the saved state, so the
+// deepest collections parse wrongly, but the file still gets an index.
+TEST(YamlRules, NestingPastTheSavedLevelsStillGivesAnIndex) {
   const auto repeated = [](std::string_view piece, std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
@@ -65,16 +67,56 @@ TEST(YamlRules, NestingTheGrammarCannotHoldGivesNoIndex) {
     }
     return text;
   };
-  for (const std::string &text :
-       {nested_keys(300, 1), repeated("- ", 300) + "x\n", "k: k: " + repeated("- ", 300) + "\n"}) {
-    EXPECT_EQ(build_symbol_index(text, SymbolLanguage::Yaml), std::nullopt) << text.substr(0, 40);
-  }
+  // Line 1 is "top", the innermost key is on line depth + 2 and "after" on the line below it.
+  const auto nested_keys = [](std::size_t depth, std::size_t indent) {
+    std::string text = "top: 1\n";
+    for (std::size_t i = 0; i < depth; ++i) {
+      text += std::string(i * indent, ' ') + "k:\n";
+    }
+    return text + std::string(depth * indent, ' ') + "v: 1\nafter: 2\n";
+  };
+  const auto nested_items = [&](std::size_t depth) {
+    return repeated("- ", depth) + "key: 1\n" + repeated("  ", depth) + "other: 2\n";
+  };
 
-  const std::optional<SymbolIndex> deep =
-      build_symbol_index(nested_keys(50, 2), SymbolLanguage::Yaml);
-  ASSERT_TRUE(deep.has_value());
-  EXPECT_EQ(deep->symbols.size(), 51u);
-  EXPECT_EQ(deep->enclosing_symbol(51), std::string(repeated("k.", 50) + "v"));
+  struct Case {
+    std::string label;
+    std::string text;
+    bool fits_saved_state;
+    // Lines and the symbol that encloses each.
+    std::vector<std::pair<std::size_t, std::string>> lookups;
+  };
+  const std::vector<Case> cases = {
+      {"mapping nested fifty deep",
+       nested_keys(50, 2),
+       true,
+       {{1, "top"}, {52, repeated("k.", 50) + "v"}, {53, "after"}}},
+      {"deepest mapping that fits",
+       nested_keys(252, 1),
+       true,
+       {{1, "top"}, {254, repeated("k.", 252) + "v"}, {255, "after"}}},
+      {"deepest sequence that fits", nested_items(252), true, {{1, "key"}, {2, "other"}}},
+      {"mapping one level deeper", nested_keys(253, 1), false, {{1, "top"}}},
+      {"mapping far deeper", nested_keys(2000, 1), false, {{1, "top"}}},
+      {"sequence one level deeper", nested_items(253), false, {}},
+      {"sequences of sequences", repeated("- ", 300) + "x\n", false, {}},
+      {"sequences of sequences far deeper", repeated("- ", 20000) + "x\n", false, {}},
+      {"sequences after keys on one line", "k: k: " + repeated("- ", 300) + "\n", false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::optional<SymbolIndex> index =
+        testing_support::expect_stable_index(c.text, SymbolLanguage::Yaml);
+    if (!index) {
+      continue;
+    }
+    if (c.fits_saved_state) {
+      EXPECT_FALSE(index->has_error);
+    }
+    for (const auto &[line, name] : c.lookups) {
+      EXPECT_EQ(index->enclosing_symbol(line), name) << "line " << line;
+    }
+  }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -35,6 +38,31 @@ void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &ca
     EXPECT_EQ(index->symbols, c.symbols);
     EXPECT_EQ(index->marked_lines, c.marked_lines);
   }
+}
+
+std::optional<SymbolIndex> expect_stable_index(std::string_view text, SymbolLanguage language) {
+  std::optional<SymbolIndex> first = build_symbol_index(text, language);
+  const std::optional<SymbolIndex> second = build_symbol_index(text, language);
+  EXPECT_TRUE(first.has_value());
+  EXPECT_TRUE(second.has_value());
+  if (!first || !second) {
+    return std::nullopt;
+  }
+  EXPECT_EQ(first->symbols, second->symbols);
+  EXPECT_EQ(first->marked_lines, second->marked_lines);
+  EXPECT_EQ(first->blank_lines, second->blank_lines);
+  EXPECT_EQ(first->first_code_line, second->first_code_line);
+  EXPECT_EQ(first->has_error, second->has_error);
+
+  const auto line_feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::size_t line_count = line_feeds + (text.empty() || text.back() == '\n' ? 0 : 1);
+  for (const Symbol &symbol : first->symbols) {
+    EXPECT_GE(symbol.start_line, 1u) << symbol.name.substr(0, 80);
+    EXPECT_LE(symbol.start_line, symbol.end_line) << symbol.name.substr(0, 80);
+    // A node may end where the line after the final line feed begins.
+    EXPECT_LE(symbol.end_line, line_count + 1) << symbol.name.substr(0, 80);
+  }
+  return first;
 }
 
 } // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ Symbol plain(std::string_view name, std::size_t start, std::size_t end, SymbolCa
 
 // Indexes each snippet with `language` and expects exactly its symbols and marked lines.
 void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &cases);
+
+// Indexes `text` twice and expects an index that is the same both times and whose symbols all lie
+// within the text's lines; returns the first, or none after a failed expectation.
+std::optional<SymbolIndex> expect_stable_index(std::string_view text, SymbolLanguage language);
 
 } // namespace testing_support
 } // namespace varnel::symbols

@@ -70,8 +70,7 @@ using detail::CheckFailure;
 
 // Exceptions other than the harness's own carry no position; the check's own is the best guess.
 CheckFailure failure_at_check(const CheckDescriptor &check, std::string message) {
-  return CheckFailure{std::move(message), std::string(check.source_file), check.line,
-                      check.column};
+  return CheckFailure{std::move(message), std::string(check.source_file), check.line, check.column};
 }
 
 std::optional<CheckFailure> run_entry(const CheckDescriptor &check) {

@@ -2,6 +2,8 @@
 # make test  installs what is missing, builds and runs every test, release and sanitizer builds
 
 JOBS ?= $(shell nproc)
+# WERROR=ON turns warnings in our code into errors, as CI builds it.
+WERROR ?= OFF
 RELEASE := build/release
 SANITIZE := build/sanitize
 
@@ -11,10 +13,11 @@ deps:
 	./scripts/install-deps
 
 configure-release: deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEL_WERROR=$(WERROR)
 
 configure-sanitize: deps
-	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_SANITIZE=ON
+	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_SANITIZE=ON \
+		-DVARNEL_WERROR=$(WERROR)
 
 run: configure-release
 	cmake --build $(RELEASE) -j $(JOBS) --target change_compile varnel

@@ -8,14 +8,47 @@
 #include "scan/repository_scan.hpp"
 #include "trace/trace.hpp"
 
+#include <fmt/format.h>
+
+#include <system_error>
+
 namespace varnel::cli {
+
+namespace {
+
+// Names the directory as the user would look for it: absolute, without "." or "..", and with
+// links resolved as far as they exist.
+std::string directory_shown(const std::filesystem::path &root) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(root, error);
+  if (!error) {
+    return resolved.string();
+  }
+  const std::filesystem::path absolute = std::filesystem::absolute(root, error);
+  return error ? root.string() : absolute.lexically_normal().string();
+}
+
+// A manifest that is not there at all most often means the tool ran outside the repository.
+bool manifest_is_missing(const std::filesystem::path &root) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(root / "varnel.toml", error);
+  return status.type() == std::filesystem::file_type::not_found;
+}
+
+} // namespace
 
 Result<std::string, std::string> run_change_compile(const std::filesystem::path &root,
                                                     const std::vector<std::string> &target_ids,
                                                     ContractFormat format) {
   auto manifest = manifest::load_manifest(root);
   if (!manifest.ok()) {
-    return Err{std::move(manifest.error().message)};
+    std::string message = std::move(manifest.error().message);
+    if (manifest_is_missing(root)) {
+      message += fmt::format("\nhint: no varnel.toml in {}; run varnel in the repository root or "
+                             "name it with --root DIR",
+                             directory_shown(root));
+    }
+    return Err{std::move(message)};
   }
   const auto scan = scan::scan_repository(root, manifest->scan_roots, manifest->scan_excludes,
                                           manifest->scan_extensions, manifest->scan_git,

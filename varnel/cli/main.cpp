@@ -4,20 +4,23 @@
 #include "support/invariant.hpp"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
 
 struct ChangeCompileOptions {
   std::vector<std::string> ids;
@@ -31,7 +34,7 @@ int run_change_compile_command(const ChangeCompileOptions &options) {
   auto result = varnel::cli::run_change_compile(options.root, options.ids, format);
   if (!result.ok()) {
     std::fprintf(stderr, "varnel: %s\n", result.error().c_str());
-    return kExitFailed;
+    return exit_failed;
   }
   std::string &text = result.value();
   if (text.empty() || text.back() != '\n') {
@@ -47,15 +50,58 @@ int run_change_compile_command(const ChangeCompileOptions &options) {
     const int error = !written ? write_error : errno;
     std::fprintf(stderr, "varnel: cannot write to standard output: %s\n",
                  error != 0 ? std::strerror(error) : "write failed");
-    return kExitFailed;
+    return exit_failed;
   }
   return 0;
+}
+
+// Returns the first word left over where the innermost chosen command expects a subcommand: the
+// word the user meant as one. Options left over are not words of this kind.
+std::optional<std::string> unrecognized_subcommand(const CLI::App &app) {
+  const CLI::App *level = &app;
+  while (!level->get_subcommands().empty()) {
+    level = level->get_subcommands().front();
+  }
+  const bool takes_subcommands = !level->get_subcommands(nullptr).empty();
+  if (!takes_subcommands) {
+    return std::nullopt;
+  }
+  for (const std::string &word : level->remaining()) {
+    if (!word.starts_with('-')) {
+      return word;
+    }
+  }
+  return std::nullopt;
+}
+
+// Returns the usage error for the first "--flag=value" that gives a value to an option of
+// `command` that takes none, which the parser would otherwise read as a yes or a no. The
+// arguments after "--" are not options.
+std::optional<std::string> flag_given_a_value(const CLI::App &command,
+                                              const std::vector<std::string> &args) {
+  for (const std::string &arg : args) {
+    if (arg == "--") {
+      break;
+    }
+    const std::size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string::npos) {
+      continue;
+    }
+    const std::string name = arg.substr(2, equals - 2);
+    for (const CLI::Option *option : command.get_options()) {
+      if (option->get_items_expected_max() == 0 && option->check_lname(name)) {
+        return fmt::format("--{} takes no value (given: {})", name, arg);
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  CLI::App app{"varnel: trace requirements through a source repository"};
+  // Named here so that messages and help say "varnel", not the path the tool was started by.
+  CLI::App app{"varnel: trace requirements through a source repository", "varnel"};
   app.require_subcommand(1);
 
   // Each subcommand row: where it hangs, and what runs when it was chosen.
@@ -80,18 +126,31 @@ int main(int argc, char **argv) {
   } catch (const CLI::CallForAllHelp &e) {
     return app.exit(e);
   } catch (const CLI::ParseError &e) {
-    std::fprintf(stderr, "varnel: %s\n", e.what());
+    const std::optional<std::string> unknown = unrecognized_subcommand(app);
+    if (unknown) {
+      std::fprintf(stderr, "varnel: unrecognized subcommand '%s'\n", unknown->c_str());
+    } else {
+      std::fprintf(stderr, "varnel: %s\n", e.what());
+    }
     std::fprintf(stderr, "Run with --help for more information.\n");
-    return kExitUsage;
+    return exit_usage;
+  }
+  if (compile->parsed()) {
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (const auto error = flag_given_a_value(*compile, args)) {
+      std::fprintf(stderr, "varnel: %s\n", error->c_str());
+      std::fprintf(stderr, "Run with --help for more information.\n");
+      return exit_usage;
+    }
   }
 
   try {
-    return handler ? handler() : kExitUsage;
+    return handler ? handler() : exit_usage;
   } catch (const varnel::InvariantViolation &e) {
     std::fprintf(stderr, "varnel: internal error: %s\n", e.what());
-    return kExitFailed;
+    return exit_failed;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "varnel: %s\n", e.what());
-    return kExitFailed;
+    return exit_failed;
   }
 }

@@ -3,10 +3,10 @@
 #include "harness/failure.hpp"
 #include "harness/options.hpp"
 #include "harness/report.hpp"
+#include "support/terminal.hpp"
+#include "support/thread_name.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -68,24 +66,19 @@ bool skipped_as_ignored(const CheckDescriptor &check, const RunOptions &options)
   return check.ignored == Ignored::Yes && options.run_ignored == RunIgnored::No;
 }
 
-struct Failure {
-  std::string message;
-  std::string file;
-  std::uint32_t line = 0;
-  std::uint32_t column = 0;
-};
+using detail::CheckFailure;
 
 // Exceptions other than the harness's own carry no position; the check's own is the best guess.
-Failure failure_at_check(const CheckDescriptor &check, std::string message) {
-  return Failure{std::move(message), std::string(check.source_file), check.line, check.column};
+CheckFailure failure_at_check(const CheckDescriptor &check, std::string message) {
+  return CheckFailure{std::move(message), std::string(check.source_file), check.line, check.column};
 }
 
-std::optional<Failure> run_entry(const CheckDescriptor &check) {
+std::optional<CheckFailure> run_entry(const CheckDescriptor &check) {
   try {
     check.entry();
     return std::nullopt;
-  } catch (const detail::CheckFailure &failure) {
-    return Failure{failure.message, failure.file, failure.line, failure.column};
+  } catch (const CheckFailure &failure) {
+    return failure;
   } catch (const std::exception &error) {
     return failure_at_check(check, error.what());
   } catch (...) {
@@ -93,16 +86,11 @@ std::optional<Failure> run_entry(const CheckDescriptor &check) {
   }
 }
 
-void name_current_thread(std::string_view name) {
-  // The kernel keeps 15 bytes of a thread's name; the report uses the full name.
-  const std::string short_name(name.substr(0, 15));
-  pthread_setname_np(pthread_self(), short_name.c_str());
-}
-
 CheckResult run_check(const CheckDescriptor &check, Capture capture) {
-  name_current_thread(check.name);
+  // The system keeps only the start of a long name; the report uses the full name.
+  support::set_current_thread_name(check.name);
   detail::CheckScope scope(check.name, capture);
-  const std::optional<Failure> failure = run_entry(check);
+  const std::optional<CheckFailure> failure = run_entry(check);
   if (failure) {
     scope.write_diagnostic(fmt::format("thread '{}' panicked at {}:{}:{}:\n{}\n",
                                        current_check_name(), failure->file, failure->line,
@@ -156,7 +144,7 @@ bool use_color(const RunOptions &options) {
   case ColorChoice::Auto:
     break;
   }
-  return options.capture == Capture::On && isatty(STDOUT_FILENO) == 1;
+  return options.capture == Capture::On && support::is_terminal(stdout);
 }
 
 int run_selection(const Selection &selection, const RunOptions &options, std::size_t threads) {
@@ -216,40 +204,6 @@ int report_error(std::string_view message) {
   return failure_status;
 }
 
-struct CommandLine {
-  std::string program;
-  std::vector<std::string> args;
-};
-
-std::optional<CommandLine> read_command_line() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) {
-    return std::nullopt;
-  }
-  CommandLine line;
-  std::size_t start = 0;
-  bool first = true;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    std::string word = text.substr(start, end - start);
-    if (first) {
-      line.program = std::move(word);
-      first = false;
-    } else {
-      line.args.push_back(std::move(word));
-    }
-    start = end + 1;
-  }
-  return line;
-}
-
 } // namespace
 
 int run_checks(std::span<const CheckDescriptor> table, std::string_view program,
@@ -277,12 +231,14 @@ int run_checks(std::span<const CheckDescriptor> table, std::string_view program,
   return run_selection(selection, *options, *threads);
 }
 
-void run_main(std::span<const CheckDescriptor> table) {
-  const std::optional<CommandLine> line = read_command_line();
-  if (!line) {
-    std::exit(report_error("cannot read the command line from /proc/self/cmdline"));
+void run_main(std::span<const CheckDescriptor> table, int argc, const char *const *argv) {
+  // A process may be started with no arguments at all, not even its own name.
+  const std::string_view program = argc > 0 ? argv[0] : "";
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    args.emplace_back(argv[i]);
   }
-  std::exit(run_checks(table, line->program, line->args, std::getenv("VARNEL_TEST_THREADS")));
+  std::exit(run_checks(table, program, args, std::getenv("VARNEL_TEST_THREADS")));
 }
 
 } // namespace varnel::harness

@@ -7,10 +7,11 @@
 
 namespace varnel::harness {
 
-// Runs the checks of `table` that the process command line selects, prints the report on
-// standard output and ends the process: status 0 when no selected check failed, 101 when one
-// failed or the command line is bad.
-[[noreturn]] void run_main(std::span<const CheckDescriptor> table);
+// Runs the checks of `table` that the command line `argc`/`argv` (as `main` receives it) selects,
+// prints the report on standard output and ends the process: status 0 when no selected check
+// failed, 101 when one failed or the command line is bad.
+[[noreturn]] void run_main(std::span<const CheckDescriptor> table, int argc,
+                           const char *const *argv);
 
 // Runs the checks of `table` that `args` (the command line after the program name) selects and
 // prints the report on standard output and errors on standard error; returns the exit status.

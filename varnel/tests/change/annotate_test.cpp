@@ -1,12 +1,12 @@
 #include "change/annotate.hpp"
 
+#include "support/temp_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,23 +22,10 @@ namespace fs = std::filesystem;
 
 class AnnotateTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "varnel-annotate-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void write(std::string_view relative, std::string_view content) { dir_.write(relative, content); }
 
-  void write(std::string_view relative, std::string_view content) {
-    const fs::path path = root_ / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-  }
-
-  fs::path root_;
+  varnel::testing::TempDir dir_;
+  fs::path root_ = dir_.path();
 };
 
 change::ContextTag tag(std::uint64_t line, std::optional<std::string> previous = std::nullopt) {

@@ -4,6 +4,7 @@
 #include "trace/describe.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <string>

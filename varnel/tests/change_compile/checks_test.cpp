@@ -6,12 +6,12 @@
 #include "harness/failure.hpp"
 #include "manifest/manifest.hpp"
 #include "support/process.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -87,20 +87,9 @@ void git_init(const fs::path &dir) {
 class CheckSuiteTest : public testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "varnel-checks-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
     fs::create_directories(base_ / "varnel");
     package_dir_for_checks = (base_ / "varnel").string();
     tool_path_for_checks = (base_ / "fake-varnel").string();
-  }
-
-  void TearDown() override {
-    if (HasFailure()) {
-      std::cerr << "fixture kept in " << base_ << "\n";
-    } else {
-      fs::remove_all(base_);
-    }
   }
 
   fs::path example() const { return base_ / "example"; }
@@ -146,7 +135,8 @@ protected:
 
   std::string recorded(std::string_view what) const { return read_file(base_ / "tool" / what); }
 
-  fs::path base_;
+  varnel::testing::TempDir dir_;
+  fs::path base_ = dir_.path();
 };
 
 TEST(CheckTable, HoldsTheFiveChecksSortedWithTheirPositions) {

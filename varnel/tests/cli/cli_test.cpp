@@ -42,6 +42,38 @@ TEST(ChangeCompileCommand, JsonContractOnStdoutMatchesTheExpectedContract) {
   EXPECT_EQ(actual, nlohmann::json::parse(file));
 }
 
+TEST(ChangeCompileCommand, OutputEndsWithExactlyOneLineFeed) {
+  for (const std::vector<std::string> &args :
+       std::vector<std::vector<std::string>>{{"change", "compile", "REQ-LOGIN-001", "--json"},
+                                             {"change", "compile", "REQ-LOGIN-001"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto out = run_tool(args, VARNEL_EXAMPLE_DIR);
+    EXPECT_TRUE(out.status.success());
+    ASSERT_GE(out.stdout_text.size(), 2u);
+    EXPECT_EQ(out.stdout_text.back(), '\n');
+    EXPECT_NE(out.stdout_text[out.stdout_text.size() - 2], '\n');
+  }
+}
+
+TEST(ChangeCompileCommand, HelpNamesTheToolNotThePathItWasStartedBy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *usage_line;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, "Usage: varnel [OPTIONS] SUBCOMMAND\n"},
+      {{"change", "--help"}, "Usage: varnel change [OPTIONS] SUBCOMMAND\n"},
+      {{"change", "compile", "-h"}, "Usage: varnel change compile [OPTIONS] ids...\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto out = run_tool(c.args, VARNEL_EXAMPLE_DIR);
+    EXPECT_EQ(out.status.code, 0);
+    EXPECT_NE(out.stdout_text.find(c.usage_line), std::string::npos) << out.stdout_text;
+    EXPECT_EQ(out.stdout_text.find(VARNEL_TOOL_PATH), std::string::npos) << out.stdout_text;
+  }
+}
+
 TEST(ChangeCompileCommand, RootOptionReplacesTheWorkingDirectory) {
   const testing::TempDir elsewhere;
   const auto out = run_tool({"change", "compile", "REQ-LOGOUT-001", "--root", VARNEL_EXAMPLE_DIR},
@@ -74,8 +106,21 @@ struct FailureCase {
   Repo repo;
   const char *manifest;
   int exit_code;
-  const char *stderr_text; // the whole text when it ends in a line feed, a prefix otherwise
+  // The whole text when it ends in a line feed, a prefix otherwise; "{dir}" stands for the
+  // canonical path of the fresh repository.
+  const char *stderr_text;
 };
+
+constexpr const char *more_information = "Run with --help for more information.\n";
+
+// Replaces each "{dir}" in `text` with `dir`.
+std::string with_dir(std::string text, const std::string &dir) {
+  for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
+    text.replace(at, 5, dir);
+    at += dir.size();
+  }
+  return text;
+}
 
 TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
   const std::vector<FailureCase> cases = {
@@ -106,7 +151,16 @@ TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
        nullptr,
        1,
        "varnel: manifest_error: cannot read varnel.toml (No such file or directory (os error "
-       "2))\n"},
+       "2))\nhint: no varnel.toml in {dir}; run varnel in the repository root or name it with "
+       "--root DIR\n"},
+      {"missing manifest under a root that does not exist",
+       {"change", "compile", "REQ-A-001", "--root", "./absent/../absent"},
+       Repo::Fresh,
+       nullptr,
+       1,
+       "varnel: manifest_error: cannot read varnel.toml (No such file or directory (os error "
+       "2))\nhint: no varnel.toml in {dir}/absent; run varnel in the repository root or name "
+       "it with --root DIR\n"},
       {"no target id", {"change", "compile", "--json"}, Repo::Example, nullptr, 2, "varnel: "},
       {"unknown option",
        {"change", "compile", "REQ-LOGIN-001", "--bogus"},
@@ -115,6 +169,49 @@ TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
        2,
        "varnel: "},
       {"no subcommand", {}, Repo::Example, nullptr, 2, "varnel: "},
+      {"no subcommand under change",
+       {"change"},
+       Repo::Example,
+       nullptr,
+       2,
+       "varnel: A subcommand is required\nRun with --help for more information.\n"},
+      {"unknown subcommand", {"frob"}, Repo::Example, nullptr, 2, "unrecognized subcommand 'frob'"},
+      {"subcommand one level too high",
+       {"compile", "REQ-X"},
+       Repo::Example,
+       nullptr,
+       2,
+       "unrecognized subcommand 'compile'"},
+      {"unknown subcommand under change",
+       {"change", "frobnicate"},
+       Repo::Example,
+       nullptr,
+       2,
+       "unrecognized subcommand 'frobnicate'"},
+      {"unknown subcommand after an option",
+       {"--bogus", "frob"},
+       Repo::Example,
+       nullptr,
+       2,
+       "unrecognized subcommand 'frob'"},
+      {"json given false",
+       {"change", "compile", "REQ-LOGIN-001", "--json=false"},
+       Repo::Example,
+       nullptr,
+       2,
+       "--json takes no value (given: --json=false)"},
+      {"json given true",
+       {"change", "compile", "REQ-LOGIN-001", "--json=true"},
+       Repo::Example,
+       nullptr,
+       2,
+       "--json takes no value (given: --json=true)"},
+      {"json given nothing after the equals sign",
+       {"change", "compile", "REQ-LOGIN-001", "--json="},
+       Repo::Example,
+       nullptr,
+       2,
+       "--json takes no value (given: --json=)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +224,12 @@ TEST(ChangeCompileCommand, FailuresWriteOnlyToStderrWithTheirExitCode) {
     EXPECT_EQ(out.status.kind, support::ExitStatus::Kind::Exited);
     EXPECT_EQ(out.status.code, c.exit_code);
     EXPECT_EQ(out.stdout_text, "");
-    const std::string expected = c.stderr_text;
+    std::string expected =
+        with_dir(c.stderr_text, std::filesystem::canonical(repo.path()).string());
+    if (!expected.ends_with('\n') && !expected.starts_with("varnel: ")) {
+      // A usage message without its frame: the tool's name before it, the hint after it.
+      expected = "varnel: " + expected + "\n" + more_information;
+    }
     if (expected.ends_with('\n')) {
       EXPECT_EQ(out.stderr_text, expected);
     } else {

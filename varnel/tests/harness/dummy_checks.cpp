@@ -61,4 +61,4 @@ constexpr CheckDescriptor checks[] = {
 
 } // namespace
 
-int main() { varnel::harness::run_main(checks); }
+int main(int argc, char **argv) { varnel::harness::run_main(checks, argc, argv); }

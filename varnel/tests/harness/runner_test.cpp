@@ -323,6 +323,21 @@ TEST(Runner, TerseFormatPrintsOneCharacterPerCheck) {
   }
 }
 
+TEST(Runner, FormatPrettyWinsOverQuietWhereverItStands) {
+  for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+           {"-q", "--format", "pretty", "--test-threads=1", "passes"},
+           {"--format=pretty", "-q", "--test-threads=1", "passes"},
+           {"--quiet", "--format=pretty", "--test-threads=1", "passes"}}) {
+    const ChildRun run = run_dummy_checks(args);
+    EXPECT_TRUE(normalized(run.out).starts_with("\nrunning 2 tests\n"
+                                                "test passes_quietly ... ok\n"
+                                                "test passes_with_output ... ok\n\n"))
+        << testing::PrintToString(args) << "\n"
+        << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 TEST(Runner, ColorAlwaysMarksResults) {
   const ChildRun run = run_dummy_checks({"--color=always", "passes_quietly"});
   EXPECT_NE(run.out.find("test passes_quietly ... \x1b[32mok\x1b[0m\n"), std::string::npos);

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "scan/scan_test_helpers.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,27 +24,13 @@ using filetype::SourceKind;
 using manifest::GitStrategy;
 using varnel::testing::TempDir;
 
-const manifest::StageSet builtin_stages{"doc", "impl", "unit", "int"};
-
-std::vector<std::string> hits_of(const ScanResult &result) {
-  std::vector<std::string> out;
-  for (const TagHit &hit : result.tags) {
-    out.push_back(hit.stage + " " + hit.id + " " + hit.path + ":" + std::to_string(hit.line));
-  }
-  return out;
-}
+using testing_support::builtin_stages;
+using testing_support::errors_of;
+using testing_support::hits_of;
 
 std::set<std::string> hit_set(const ScanResult &result) {
   const std::vector<std::string> hits = hits_of(result);
   return {hits.begin(), hits.end()};
-}
-
-std::vector<std::string> errors_of(const ScanResult &result) {
-  std::vector<std::string> out;
-  for (const ScanError &error : result.errors) {
-    out.push_back(error.path + ": " + error.message);
-  }
-  return out;
 }
 
 // Names one tag per file so that each hit shows which file was read, and how often.

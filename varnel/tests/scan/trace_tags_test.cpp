@@ -1,5 +1,7 @@
 #include "scan/trace_tags.hpp"
 
+#include "scan/scan_test_helpers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,25 +11,9 @@ namespace varnel::scan {
 namespace {
 
 using filetype::SourceKind;
-
-const manifest::StageSet builtin_stages{"doc", "impl", "unit", "int"};
-
-// Renders records as "stage id path:line" and "path:line" so that whole results compare at once.
-std::vector<std::string> hits_of(const ScanResult &result) {
-  std::vector<std::string> out;
-  for (const TagHit &hit : result.tags) {
-    out.push_back(hit.stage + " " + hit.id + " " + hit.path + ":" + std::to_string(hit.line));
-  }
-  return out;
-}
-
-std::vector<std::string> malformed_of(const ScanResult &result) {
-  std::vector<std::string> out;
-  for (const MalformedTag &tag : result.malformed) {
-    out.push_back(tag.path + ":" + std::to_string(tag.line));
-  }
-  return out;
-}
+using testing_support::builtin_stages;
+using testing_support::hits_of;
+using testing_support::malformed_of;
 
 ScanResult scan(std::string_view text, SourceKind kind,
                 const manifest::StageSet &stages = builtin_stages) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,19 +13,28 @@
 namespace varnel::testing {
 
 // Owns a fresh directory under the system's temporary directory and removes it with everything
-// below it when destroyed.
+// below it when destroyed, unless the running test has failed: then the directory is kept for a
+// look at what the test saw, and its path is written to standard error.
 class TempDir {
 public:
   TempDir() {
     std::string name = (std::filesystem::temp_directory_path() / "varnel-test-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) {
       ADD_FAILURE() << "cannot create a temporary directory";
+      return;
     }
     path_ = name;
   }
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
   ~TempDir() {
+    if (path_.empty()) {
+      return;
+    }
+    if (::testing::Test::HasFailure()) {
+      std::cerr << "kept the failed test's directory " << path_.string() << "\n";
+      return;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "scan/comment_syntax.hpp"
+#include "support/byte_search.hpp"
 #include "support/white_space.hpp"
 
 namespace varnel::scan {
@@ -55,17 +56,19 @@ std::optional<TagView> parse_tag_view(std::string_view token,
 }
 
 // Records the tags of one line; `seen` is the caller's buffer for the line's (stage, id) pairs.
-void record_line(const SegmentBuffer &segments, TokenBuffer &tokens, std::vector<TagView> &seen,
-                 std::string_view path, std::uint64_t line_number,
+void record_line(std::string_view line, SourceKind kind, CommentState &state,
+                 std::vector<TagView> &seen, std::string_view path, std::uint64_t line_number,
                  const manifest::StageSet &known_stages, ScanResult &result) {
   seen.clear();
   // Empty until a line outgrows the linear search; an empty set allocates nothing.
   std::unordered_set<TagView, TagViewHash> many_seen;
   bool malformed_recorded = false;
-  for (std::string_view segment : segments) {
-    bracket_tokens(segment, tokens);
-    for (std::string_view token : tokens) {
-      const std::optional<TagView> tag = parse_tag_view(token, known_stages);
+  SegmentCursor cursor{line};
+  while (const std::optional<std::string_view> segment =
+             next_comment_segment(cursor, kind, state)) {
+    std::size_t from = 0;
+    while (const std::optional<std::string_view> token = next_bracket_token(*segment, from)) {
+      const std::optional<TagView> tag = parse_tag_view(*token, known_stages);
       if (!tag) {
         if (!malformed_recorded) {
           result.malformed.push_back(MalformedTag{std::string(path), line_number});
@@ -161,41 +164,41 @@ std::size_t next_relevant_byte(std::string_view text, std::size_t from, SourceKi
 // Returns where the line holding position `at` begins, looking back no further than `floor`,
 // which is itself the start of a line.
 std::size_t start_of_line(std::string_view text, std::size_t floor, std::size_t at) {
-  const void *feed = ::memrchr(text.data() + floor, '\n', at - floor);
-  return feed == nullptr
-             ? floor
-             : static_cast<std::size_t>(static_cast<const char *>(feed) - text.data()) + 1;
+  const std::size_t feed = support::find_last_byte(text.substr(floor, at - floor), '\n');
+  return feed == std::string_view::npos ? floor : floor + feed + 1;
 }
 
 } // namespace
 
-void bracket_tokens(std::string_view segment, TokenBuffer &out) {
-  out.clear();
+std::optional<std::string_view> next_bracket_token(std::string_view segment, std::size_t &from) {
   const char *const begin = segment.data();
   const char *const end = begin + segment.size();
-  const char *open = begin;
+  const char *open = begin + std::min(from, segment.size());
   while (open != end) {
     open = static_cast<const char *>(std::memchr(open, '[', static_cast<std::size_t>(end - open)));
     if (open == nullptr) {
-      return;
+      break;
     }
     const char *close = open + 1;
     while (close != end && *close != ']' && *close != '[') {
       ++close;
     }
     if (close == end) {
-      return; // no later '[' exists either, so no token can follow
+      break; // no later '[' exists either, so no token can follow
     }
     if (*close == '[') {
       open = close; // the bytes in between hold no '[', so the next attempt starts here
       continue;
     }
     const std::string_view token(open + 1, static_cast<std::size_t>(close - open - 1));
-    if (is_tag_shaped(token)) {
-      out.push_back(token);
-    }
     open = close + 1;
+    if (is_tag_shaped(token)) {
+      from = static_cast<std::size_t>(open - begin);
+      return token;
+    }
   }
+  from = segment.size();
+  return std::nullopt;
 }
 
 bool is_stage_shaped(std::string_view text) {
@@ -255,8 +258,6 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
     return;
   }
   CommentState state;
-  SegmentBuffer segments;
-  TokenBuffer tokens;
   std::vector<TagView> seen;
   std::uint64_t line_number = 1; // of the line that begins at `start`
   std::size_t start = 0;
@@ -278,10 +279,7 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
     if (line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    comment_segments(line, kind, state, segments);
-    if (!segments.empty()) {
-      record_line(segments, tokens, seen, path, line_number, known_stages, result);
-    }
+    record_line(line, kind, state, seen, path, line_number, known_stages, result);
     if (feed == std::string_view::npos) {
       return;
     }

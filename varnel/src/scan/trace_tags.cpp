@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "scan/comment_syntax.hpp"
+#include "scan/relevant_lines.hpp"
 #include "support/byte_search.hpp"
 #include "support/white_space.hpp"
 
@@ -95,70 +96,6 @@ void record_line(std::string_view line, SourceKind kind, CommentState &state,
       }
     }
   }
-}
-
-// Returns the first position at or after `from` of '#', '"' or '\'', or the text's size. Python
-// sources are long stretches of code between those bytes, so eight bytes are tested at a time.
-std::size_t find_python_marker(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-  // Sets the high bit of exactly the bytes of `word` that are zero, with no carry between bytes.
-  const auto zero_bytes = [](std::uint64_t word) {
-    return ~(((word & low7) + low7) | word | low7);
-  };
-  std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if ((zero_bytes(word ^ (ones * '#')) | zero_bytes(word ^ (ones * '"')) |
-         zero_bytes(word ^ (ones * '\''))) != 0) {
-      break;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '#' || c == '"' || c == '\'') {
-      return i;
-    }
-  }
-  return text.size();
-}
-
-// Returns the first position at or after `from` on whose line something can be recorded or the
-// comment state can change, or npos when no later line can; the lines before it need no look.
-// Code lines are far more common than comments, so jumping over them with one byte search keeps
-// the scan fast on large files.
-std::size_t next_relevant_byte(std::string_view text, std::size_t from, SourceKind kind,
-                               const CommentState &state) {
-  switch (kind) {
-  case SourceKind::Rust:
-  case SourceKind::CLike:
-  case SourceKind::JsTs:
-    // Outside a block comment every segment begins with "//" or "/*", and strings end with the
-    // line.
-    return state.in_block_comment ? from : text.find('/', from);
-  case SourceKind::Python:
-    // Outside a triple-quoted string every segment begins with '#' or a triple quote.
-    if (state.open_triple_quote) {
-      return from;
-    }
-    for (std::size_t i = find_python_marker(text, from); i < text.size();
-         i = find_python_marker(text, i + 1)) {
-      const char c = text[i];
-      if (c == '#' || (i + 2 < text.size() && text[i + 1] == c && text[i + 2] == c)) {
-        return i;
-      }
-    }
-    return std::string_view::npos;
-  case SourceKind::Markdown:
-  case SourceKind::CMake:
-  case SourceKind::Yaml:
-  case SourceKind::Shell:
-  case SourceKind::Tla:
-    // These rules keep no state, so only lines holding a token's '[' matter.
-    return text.find('[', from);
-  }
-  return from;
 }
 
 // Returns where the line holding position `at` begins, looking back no further than `floor`,
@@ -258,19 +195,18 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
     return;
   }
   CommentState state;
+  RelevantLineFinder finder;
   std::vector<TagView> seen;
   std::uint64_t line_number = 1; // of the line that begins at `start`
   std::size_t start = 0;
   while (true) {
-    const std::size_t next = next_relevant_byte(text, start, kind, state);
+    const std::size_t next = next_relevant_byte(finder, text, start, kind, state);
     if (next == std::string_view::npos) {
       return;
     }
     if (next > start) {
       const std::size_t line_start = start_of_line(text, start, next);
-      line_number += static_cast<std::uint64_t>(
-          std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
-                     text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n'));
+      line_number += support::count_byte(text.substr(start, line_start - start), '\n');
       start = line_start;
     }
     const std::size_t feed = text.find('\n', start);

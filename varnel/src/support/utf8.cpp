@@ -59,7 +59,15 @@ bool is_valid_utf8(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    // Source text is mostly ASCII: test eight bytes at a time and decode only around the rest.
+    // Source text is mostly ASCII: test 32 bytes at a time and decode only around the rest.
+    if (i + 32 <= size) {
+      std::uint64_t words[4];
+      std::memcpy(words, bytes + i, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+        i += 32;
+        continue;
+      }
+    }
     if (i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, bytes + i, sizeof word);

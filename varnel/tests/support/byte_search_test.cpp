@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,48 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
                                        "k"),
                            '\xff'),
             11u);
+}
+
+TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
+  // Texts over a tiny alphabet put near misses and overlaps at every offset around the eight-byte
+  // stride, and a fixed seed keeps the run repeatable.
+  std::mt19937 random(7);
+  const std::vector<std::string> patterns = {"/", "/*", "*/", R"(""")", "'''", "ab", "aab"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 40, ' ');
+    for (char &c : text) {
+      c = "/*'\"ab"[random() % 6];
+    }
+    for (const std::string &pattern : patterns) {
+      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+        ASSERT_EQ(find_text(text, pattern, from), std::string_view(text).find(pattern, from))
+            << "text " << text << " pattern " << pattern << " from " << from;
+      }
+    }
+  }
+}
+
+TEST(ByteSearch, CountsEveryOccurrence) {
+  struct Case {
+    std::string text;
+    std::uint64_t expected;
+  };
+  std::string long_text;
+  for (int i = 0; i < 300; ++i) {
+    long_text += i % 3 == 0 ? "\n" : "line\n";
+  }
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"abc", 0},
+      {"\n", 1},
+      {std::string(64, '\n'), 64},
+      {std::string(63, 'x') + "\n\n", 2},
+      {std::string(300, '\n'), 300},
+      {long_text, 300},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(count_byte(c.text, '\n'), c.expected) << c.text.size();
+  }
 }
 
 } // namespace

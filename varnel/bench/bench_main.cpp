@@ -42,6 +42,8 @@ bool take_options(int &argc, char **argv, varnel::bench::BenchOptions &options) 
 } // namespace
 
 int main(int argc, char **argv) {
+  // First, while this program is still small: the children's peak memory is counted from it.
+  const varnel::bench::Launcher launcher;
   varnel::bench::BenchOptions options;
   if (!take_options(argc, argv, options)) {
     std::fprintf(stderr, "usage: varnel_bench [--scale=F] [--repetitions=N] [benchmark flags]\n");
@@ -55,7 +57,7 @@ int main(int argc, char **argv) {
   varnel::bench::register_per_byte_benchmarks(summary);
   varnel::bench::register_scan_floor_benchmarks(options, summary);
   varnel::bench::register_symbols_floor_benchmarks(options, summary);
-  varnel::bench::register_tool_benchmarks(options, summary);
+  varnel::bench::register_tool_benchmarks(options, launcher, summary);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::fflush(stdout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "child_run.hpp"
 #include "summary.hpp"
 
 namespace varnel::bench {
@@ -13,7 +14,8 @@ struct BenchOptions {
 
 // Each registers one group of benchmarks with Google Benchmark; the benchmarks add their results
 // to `summary`, which must outlive the run.
-void register_tool_benchmarks(const BenchOptions &options, BenchSummary &summary);
+void register_tool_benchmarks(const BenchOptions &options, const Launcher &launcher,
+                              BenchSummary &summary);
 void register_scan_floor_benchmarks(const BenchOptions &options, BenchSummary &summary);
 void register_symbols_floor_benchmarks(const BenchOptions &options, BenchSummary &summary);
 void register_per_byte_benchmarks(BenchSummary &summary);

@@ -29,7 +29,7 @@ struct Family {
 };
 
 void run_family(benchmark::State &state, const Family &family, std::size_t n,
-                BenchSummary &summary) {
+                const Launcher &launcher, BenchSummary &summary) {
   const ScratchDir scratch;
   const std::filesystem::path repo_root = scratch.path() / "repo";
   const GeneratedRepo repo = family.generate(repo_root, n);
@@ -40,9 +40,10 @@ void run_family(benchmark::State &state, const Family &family, std::size_t n,
   bool succeeded = true;
   for (auto _ : state) {
     const ChildRun run =
-        run_child(VARNEL_TOOL_PATH,
-                  {"change", "compile", repo.target, "--json", "--root", repo_root.string()},
-                  contract, child_memory_limit_mb);
+        launcher.run({VARNEL_TOOL_PATH,
+                      {"change", "compile", repo.target, "--json", "--root", repo_root.string()},
+                      contract,
+                      child_memory_limit_mb});
     state.SetIterationTime(run.seconds);
     times.push_back(run.seconds);
     peak_mb = std::max(peak_mb, run.peak_mb);
@@ -64,7 +65,8 @@ void run_family(benchmark::State &state, const Family &family, std::size_t n,
 
 } // namespace
 
-void register_tool_benchmarks(const BenchOptions &options, BenchSummary &summary) {
+void register_tool_benchmarks(const BenchOptions &options, const Launcher &launcher,
+                              BenchSummary &summary) {
   // The sizes keep a routine run to a few minutes while the growth from n to 4n still shows;
   // --scale brings them to the sizes of real trouble reports.
   const std::vector<Family> families = {
@@ -81,9 +83,10 @@ void register_tool_benchmarks(const BenchOptions &options, BenchSummary &summary
     const auto base = static_cast<std::size_t>(
         std::max(1.0, std::round(static_cast<double>(family.base_n) * options.scale)));
     for (const std::size_t n : {base, 2 * base, 4 * base}) {
-      benchmark::RegisterBenchmark(
-          fmt::format("tool/{}/{}", family.name, n).c_str(),
-          [family, n, &summary](benchmark::State &state) { run_family(state, family, n, summary); })
+      benchmark::RegisterBenchmark(fmt::format("tool/{}/{}", family.name, n).c_str(),
+                                   [family, n, &launcher, &summary](benchmark::State &state) {
+                                     run_family(state, family, n, launcher, summary);
+                                   })
           ->Iterations(options.repetitions)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);

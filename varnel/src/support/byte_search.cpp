@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varnel::support {
 
 namespace {
@@ -18,6 +22,25 @@ std::uint64_t matching_bytes(std::uint64_t word, std::uint64_t pattern) {
   word ^= pattern;
   return ~(((word & low7) + low7) | word | low7);
 }
+
+std::uint64_t load_word(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
+}
+
+// Returns the index, in memory order, of the first byte of `lanes` with its high bit set.
+std::size_t first_lane(std::uint64_t lanes) {
+  const int bit = std::endian::native == std::endian::little ? std::countr_zero(lanes)
+                                                             : std::countl_zero(lanes);
+  return static_cast<std::size_t>(bit / 8);
+}
+
+#if defined(__SSE2__)
+__m128i load_vector(std::string_view text, std::size_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
+}
+#endif
 
 } // namespace
 
@@ -57,17 +80,48 @@ std::size_t find_text(std::string_view text, std::string_view pattern, std::size
   // stopping at each of its places would cost more than this.
   const std::size_t last_offset = pattern.size() - 1;
   std::size_t i = from;
-  for (; i + last_offset + 8 <= size; i += 8) {
-    std::uint64_t lanes = ~std::uint64_t{0};
-    for (std::size_t k = 0; k < pattern.size() && lanes != 0; ++k) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i + k, sizeof word);
-      lanes &= matching_bytes(word, ones * static_cast<unsigned char>(pattern[k]));
+#if defined(__SSE2__)
+  // The same in sixteen lanes where the processor has them; the word loop below finishes.
+  if (pattern.size() <= 3) {
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(pattern[1]);
+    const __m128i last = _mm_set1_epi8(pattern.back());
+    for (; i + last_offset + 16 <= size; i += 16) {
+      const __m128i lanes =
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load_vector(text, i), first),
+                                      _mm_cmpeq_epi8(load_vector(text, i + 1), second)),
+                        _mm_cmpeq_epi8(load_vector(text, i + last_offset), last));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+      if (mask != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(mask));
+      }
     }
-    if (lanes != 0) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(lanes)
-                                                                 : std::countl_zero(lanes);
-      return i + static_cast<std::size_t>(bit / 8);
+  }
+#endif
+  if (pattern.size() <= 3) {
+    const std::uint64_t first = ones * static_cast<unsigned char>(pattern[0]);
+    const std::uint64_t second = ones * static_cast<unsigned char>(pattern[1]);
+    const std::uint64_t third = ones * static_cast<unsigned char>(pattern.back());
+    for (; i + last_offset + 8 <= size; i += 8) {
+      std::uint64_t lanes = matching_bytes(load_word(text, i), first) &
+                            matching_bytes(load_word(text, i + 1), second);
+      if (pattern.size() == 3 && lanes != 0) {
+        lanes &= matching_bytes(load_word(text, i + 2), third);
+      }
+      if (lanes != 0) {
+        return i + first_lane(lanes);
+      }
+    }
+  } else {
+    for (; i + last_offset + 8 <= size; i += 8) {
+      std::uint64_t lanes = ~std::uint64_t{0};
+      for (std::size_t k = 0; k < pattern.size() && lanes != 0; ++k) {
+        lanes &=
+            matching_bytes(load_word(text, i + k), ones * static_cast<unsigned char>(pattern[k]));
+      }
+      if (lanes != 0) {
+        return i + first_lane(lanes);
+      }
     }
   }
   for (; i + last_offset < size; ++i) {
@@ -83,6 +137,21 @@ std::uint64_t count_byte(std::string_view text, char byte) {
   const auto wanted = static_cast<unsigned char>(byte);
   std::uint64_t count = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen byte counters, each taking at most 255 matches before they are summed.
+  const __m128i wanted_lanes = _mm_set1_epi8(byte);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= text.size()) {
+    const std::size_t rounds = std::min<std::size_t>((text.size() - i) / 16, 255);
+    __m128i counters = zero;
+    for (std::size_t r = 0; r < rounds; ++r, i += 16) {
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(load_vector(text, i), wanted_lanes));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<std::uint64_t>(_mm_extract_epi16(sums, 0)) +
+             static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
   // Blocks of a fixed size let the compiler turn the inner loop into vector compares at -O2.
   constexpr std::size_t block = 64;
   for (; i + block <= text.size(); i += block) {

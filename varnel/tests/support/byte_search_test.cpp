@@ -76,6 +76,7 @@ TEST(ByteSearch, CountsEveryOccurrence) {
       {std::string(64, '\n'), 64},
       {std::string(63, 'x') + "\n\n", 2},
       {std::string(300, '\n'), 300},
+      {std::string(10000, '\n'), 10000},
       {long_text, 300},
   };
   for (const Case &c : cases) {

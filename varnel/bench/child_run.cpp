@@ -108,13 +108,25 @@ ChildRun run_directly(const ChildSpec &spec) {
     return run;
   }
   const rlimit limit{spec.memory_limit_mb << 20, spec.memory_limit_mb << 20};
+  // A sanitizer build's tool maps terabytes of shadow memory, which any address-space limit
+  // refuses; such runs measure correctness, not memory, so they go without one.
+  bool limit_memory = true;
+#if defined(__SANITIZE_ADDRESS__)
+  limit_memory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  limit_memory = false;
+#endif
+#endif
 
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
-    ::setrlimit(RLIMIT_AS, &limit);
+    if (limit_memory) {
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

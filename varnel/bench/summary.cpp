@@ -20,8 +20,8 @@ template <typename Result> void replace_or_add(std::vector<Result> &list, Result
 
 void print_row(std::FILE *out, std::string_view family, std::string_view n, std::string_view time,
                std::string_view ratio, std::string_view peak, std::string_view goal, bool pass) {
-  fmt::print(out, "{:<28} {:>10} {:>10} {:>8} {:>9}  {:<34} {}\n", family, n, time, ratio, peak,
-             goal, pass ? "pass" : "FAIL");
+  fmt::print(out, "{:<36} {:>9} {:>9} {:>6} {:>8}  {:<36} {}\n", family, n, time, ratio, peak, goal,
+             pass ? "pass" : "FAIL");
 }
 
 std::string seconds_text(double seconds) {

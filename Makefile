@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds, runs the change_compile checks
 # make test  installs what is missing, builds and runs every test, release and sanitizer builds
+# make bench installs what is missing, builds, runs the benchmarks and prints their summary
 
 JOBS ?= $(shell nproc)
 # WERROR=ON turns warnings in our code into errors, as CI builds it.
@@ -7,7 +8,7 @@ WERROR ?= OFF
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: deps run test test-release test-sanitize configure-release configure-sanitize clean
+.PHONY: deps run test test-release test-sanitize bench configure-release configure-sanitize clean
 
 deps:
 	./scripts/install-deps
@@ -33,6 +34,11 @@ test-sanitize: configure-sanitize
 		ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 test: test-release test-sanitize
+
+# BENCH_ARGS passes options on, e.g. BENCH_ARGS="--scale=4 --benchmark_filter=tool/".
+bench: configure-release
+	cmake --build $(RELEASE) -j $(JOBS) --target varnel_bench varnel
+	$(RELEASE)/varnel/bench/varnel_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

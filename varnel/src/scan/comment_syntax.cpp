@@ -1,7 +1,5 @@
 #include "scan/comment_syntax.hpp"
 
-#include <cstddef>
-
 namespace varnel::scan {
 
 using filetype::SourceKind;
@@ -12,45 +10,48 @@ constexpr std::string_view triple_quote_text(TripleQuote quote) {
   return quote == TripleQuote::Double ? std::string_view("\"\"\"") : std::string_view("'''");
 }
 
-void hash_segments(std::string_view line, SegmentBuffer &out) {
-  const std::size_t hash = line.find('#');
-  if (hash != std::string_view::npos) {
-    out.push_back(line.substr(hash));
-  }
-}
-
-void tla_segments(std::string_view line, SegmentBuffer &out) {
-  const std::size_t marker = line.find("\\*");
-  if (marker != std::string_view::npos) {
-    out.push_back(line.substr(marker));
-  }
-}
-
 bool starts_triple(std::string_view line, std::size_t at, char quote) {
   return at + 2 < line.size() && line[at] == quote && line[at + 1] == quote &&
          line[at + 2] == quote;
 }
 
-} // namespace
+// Ends the line's segments with the one that runs from `from` to the end of the line.
+std::string_view last_segment(SegmentCursor &cursor, std::size_t from) {
+  cursor.done = true;
+  return cursor.line.substr(from);
+}
 
-void c_comment_segments(std::string_view line, bool &in_block_comment, SegmentBuffer &out) {
+// Returns the segment from `from` to just past the close at `close` (of `delimiter_size` bytes)
+// and resumes after it.
+std::string_view closed_segment(SegmentCursor &cursor, std::size_t from, std::size_t close,
+                                std::size_t delimiter_size) {
+  cursor.next = close + delimiter_size;
+  return cursor.line.substr(from, cursor.next - from);
+}
+
+std::optional<std::string_view> no_more_segments(SegmentCursor &cursor) {
+  cursor.done = true;
+  return std::nullopt;
+}
+
+// A block comment never stays open across a segment that the cursor hands out mid-line, so an
+// open block at the cursor always began on an earlier line and its segment starts here.
+std::optional<std::string_view> next_c_segment(SegmentCursor &cursor, bool &in_block_comment) {
+  const std::string_view line = cursor.line;
   const char *const data = line.data();
   const std::size_t size = line.size();
-  std::size_t block_start = 0;
-  std::size_t i = 0;
+  std::size_t i = cursor.next;
+  if (in_block_comment) {
+    const std::size_t close = line.find("*/", i);
+    if (close == std::string_view::npos) {
+      return last_segment(cursor, i);
+    }
+    in_block_comment = false;
+    return closed_segment(cursor, i, close, 2);
+  }
   // Each state runs its own tight loop over the bytes that cannot change it, which keeps this rule
   // near the speed of a plain byte search on ordinary code.
   while (i < size) {
-    if (in_block_comment) {
-      const std::size_t close = line.find("*/", i);
-      if (close == std::string_view::npos) {
-        break;
-      }
-      out.push_back(line.substr(block_start, close + 2 - block_start));
-      in_block_comment = false;
-      i = close + 2;
-      continue;
-    }
     while (i < size && data[i] != '/' && data[i] != '"') {
       ++i;
     }
@@ -73,35 +74,33 @@ void c_comment_segments(std::string_view line, bool &in_block_comment, SegmentBu
       continue;
     }
     if (i + 1 < size && data[i + 1] == '/') {
-      out.push_back(line.substr(i));
-      return;
+      return last_segment(cursor, i);
     }
     if (i + 1 < size && data[i + 1] == '*') {
-      in_block_comment = true;
-      block_start = i;
-      i += 2;
-      continue;
+      const std::size_t close = line.find("*/", i + 2);
+      if (close == std::string_view::npos) {
+        in_block_comment = true;
+        return last_segment(cursor, i);
+      }
+      return closed_segment(cursor, i, close, 2);
     }
     ++i;
   }
-  if (in_block_comment) {
-    out.push_back(line.substr(block_start));
-  }
+  return no_more_segments(cursor);
 }
 
-void python_comment_segments(std::string_view line, std::optional<TripleQuote> &open_triple_quote,
-                             SegmentBuffer &out) {
-  std::size_t i = 0;
+std::optional<std::string_view> next_python_segment(SegmentCursor &cursor,
+                                                    std::optional<TripleQuote> &open_triple_quote) {
+  const std::string_view line = cursor.line;
+  std::size_t i = cursor.next;
   if (open_triple_quote) {
     const std::string_view delimiter = triple_quote_text(*open_triple_quote);
-    const std::size_t close = line.find(delimiter);
+    const std::size_t close = line.find(delimiter, i);
     if (close == std::string_view::npos) {
-      out.push_back(line);
-      return;
+      return last_segment(cursor, i);
     }
-    i = close + delimiter.size();
-    out.push_back(line.substr(0, i));
     open_triple_quote.reset();
+    return closed_segment(cursor, i, close, delimiter.size());
   }
   const char *const data = line.data();
   const std::size_t size = line.size();
@@ -110,12 +109,11 @@ void python_comment_segments(std::string_view line, std::optional<TripleQuote> &
       ++i;
     }
     if (i == size) {
-      return;
+      break;
     }
     const char c = data[i];
     if (c == '#') {
-      out.push_back(line.substr(i));
-      return;
+      return last_segment(cursor, i);
     }
     if (!starts_triple(line, i, c)) {
       ++i;
@@ -125,40 +123,48 @@ void python_comment_segments(std::string_view line, std::optional<TripleQuote> &
     const std::string_view delimiter = triple_quote_text(quote);
     const std::size_t close = line.find(delimiter, i + 3);
     if (close == std::string_view::npos) {
-      out.push_back(line.substr(i));
       open_triple_quote = quote;
-      return;
+      return last_segment(cursor, i);
     }
-    const std::size_t end = close + delimiter.size();
-    out.push_back(line.substr(i, end - i));
-    i = end;
+    return closed_segment(cursor, i, close, delimiter.size());
   }
+  return no_more_segments(cursor);
 }
 
-void comment_segments(std::string_view line, SourceKind kind, CommentState &state,
-                      SegmentBuffer &out) {
-  out.clear();
+// Serves the rules whose only segment runs from the first `marker` to the end of the line.
+std::optional<std::string_view> next_marked_segment(SegmentCursor &cursor,
+                                                    std::string_view marker) {
+  const std::size_t at = cursor.line.find(marker);
+  if (at == std::string_view::npos) {
+    return no_more_segments(cursor);
+  }
+  return last_segment(cursor, at);
+}
+
+} // namespace
+
+std::optional<std::string_view> next_comment_segment(SegmentCursor &cursor, SourceKind kind,
+                                                     CommentState &state) {
+  if (cursor.done) {
+    return std::nullopt;
+  }
   switch (kind) {
   case SourceKind::Rust:
   case SourceKind::CLike:
   case SourceKind::JsTs:
-    c_comment_segments(line, state.in_block_comment, out);
-    return;
+    return next_c_segment(cursor, state.in_block_comment);
   case SourceKind::Python:
-    python_comment_segments(line, state.open_triple_quote, out);
-    return;
+    return next_python_segment(cursor, state.open_triple_quote);
   case SourceKind::CMake:
   case SourceKind::Yaml:
   case SourceKind::Shell:
-    hash_segments(line, out);
-    return;
+    return next_marked_segment(cursor, "#");
   case SourceKind::Markdown:
-    out.push_back(line);
-    return;
+    return last_segment(cursor, 0);
   case SourceKind::Tla:
-    tla_segments(line, out);
-    return;
+    return next_marked_segment(cursor, "\\*");
   }
+  return no_more_segments(cursor);
 }
 
 } // namespace varnel::scan

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "filetype/file_type.hpp"
 
@@ -18,23 +18,18 @@ struct CommentState {
   std::optional<TripleQuote> open_triple_quote;
 };
 
-// Holds the comment segments of one line as views into that line's text; the caller reuses one
-// buffer across lines so that segmenting allocates only when a line has more segments than any
-// line before it.
-using SegmentBuffer = std::vector<std::string_view>;
+// Marks how far the segments of one line have been read; start each line with
+// `SegmentCursor{line}`. Segments are handed out one at a time, so a line of millions of comments
+// needs no list of them.
+struct SegmentCursor {
+  std::string_view line;
+  std::size_t next = 0; // where the search for the next segment resumes
+  bool done = false;    // set once the line can yield no further segment
+};
 
-// Appends the C-style comment segments of `line` (Rust, C-like, JavaScript/TypeScript) to `out`,
-// reading and updating `in_block_comment`; the segments point into `line`.
-void c_comment_segments(std::string_view line, bool &in_block_comment, SegmentBuffer &out);
-
-// Appends the Python comment segments of `line` ('#' comments and triple-quoted strings) to
-// `out`, reading and updating `open_triple_quote`; the segments point into `line`.
-void python_comment_segments(std::string_view line, std::optional<TripleQuote> &open_triple_quote,
-                             SegmentBuffer &out);
-
-// Replaces the contents of `out` with the comment segments of `line` under the rule of `kind`,
-// reading and updating the file's `state`; the segments point into `line`.
-void comment_segments(std::string_view line, filetype::SourceKind kind, CommentState &state,
-                      SegmentBuffer &out);
+// Returns the next comment segment of `cursor`'s line under the rule of `kind`, as a view into
+// that line, reading and updating the file's `state`; none once the line has no more.
+std::optional<std::string_view> next_comment_segment(SegmentCursor &cursor, filetype::SourceKind kind,
+                                                     CommentState &state);
 
 } // namespace varnel::scan

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "scan/comment_syntax.hpp"
+#include "scan/relevant_lines.hpp"
+#include "support/byte_search.hpp"
 #include "support/white_space.hpp"
 
 namespace varnel::scan {
@@ -57,17 +59,19 @@ std::optional<TagView> parse_tag_view(std::string_view token,
 }
 
 // Records the tags of one line; `seen` is the caller's buffer for the line's (stage, id) pairs.
-void record_line(const SegmentBuffer &segments, TokenBuffer &tokens, std::vector<TagView> &seen,
-                 std::string_view path, std::uint64_t line_number,
+void record_line(std::string_view line, SourceKind kind, CommentState &state,
+                 std::vector<TagView> &seen, std::string_view path, std::uint64_t line_number,
                  const manifest::StageSet &known_stages, ScanResult &result) {
   seen.clear();
   // Empty until a line outgrows the linear search; an empty set allocates nothing.
   std::unordered_set<TagView, TagViewHash> many_seen;
   bool malformed_recorded = false;
-  for (std::string_view segment : segments) {
-    bracket_tokens(segment, tokens);
-    for (std::string_view token : tokens) {
-      const std::optional<TagView> tag = parse_tag_view(token, known_stages);
+  SegmentCursor cursor{line};
+  while (const std::optional<std::string_view> segment =
+             next_comment_segment(cursor, kind, state)) {
+    std::size_t from = 0;
+    while (const std::optional<std::string_view> token = next_bracket_token(*segment, from)) {
+      const std::optional<TagView> tag = parse_tag_view(*token, known_stages);
       if (!tag) {
         if (!malformed_recorded) {
           result.malformed.push_back(MalformedTag{std::string(path), line_number});
@@ -96,108 +100,44 @@ void record_line(const SegmentBuffer &segments, TokenBuffer &tokens, std::vector
   }
 }
 
-// Returns the first position at or after `from` of '#', '"' or '\'', or the text's size. Python
-// sources are long stretches of code between those bytes, so eight bytes are tested at a time.
-std::size_t find_python_marker(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-  // Sets the high bit of exactly the bytes of `word` that are zero, with no carry between bytes.
-  const auto zero_bytes = [](std::uint64_t word) {
-    return ~(((word & low7) + low7) | word | low7);
-  };
-  std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if ((zero_bytes(word ^ (ones * '#')) | zero_bytes(word ^ (ones * '"')) |
-         zero_bytes(word ^ (ones * '\''))) != 0) {
-      break;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '#' || c == '"' || c == '\'') {
-      return i;
-    }
-  }
-  return text.size();
-}
-
-// Returns the first position at or after `from` on whose line something can be recorded or the
-// comment state can change, or npos when no later line can; the lines before it need no look.
-// Code lines are far more common than comments, so jumping over them with one byte search keeps
-// the scan fast on large files.
-std::size_t next_relevant_byte(std::string_view text, std::size_t from, SourceKind kind,
-                               const CommentState &state) {
-  switch (kind) {
-  case SourceKind::Rust:
-  case SourceKind::CLike:
-  case SourceKind::JsTs:
-    // Outside a block comment every segment begins with "//" or "/*", and strings end with the
-    // line.
-    return state.in_block_comment ? from : text.find('/', from);
-  case SourceKind::Python:
-    // Outside a triple-quoted string every segment begins with '#' or a triple quote.
-    if (state.open_triple_quote) {
-      return from;
-    }
-    for (std::size_t i = find_python_marker(text, from); i < text.size();
-         i = find_python_marker(text, i + 1)) {
-      const char c = text[i];
-      if (c == '#' || (i + 2 < text.size() && text[i + 1] == c && text[i + 2] == c)) {
-        return i;
-      }
-    }
-    return std::string_view::npos;
-  case SourceKind::Markdown:
-  case SourceKind::CMake:
-  case SourceKind::Yaml:
-  case SourceKind::Shell:
-  case SourceKind::Tla:
-    // These rules keep no state, so only lines holding a token's '[' matter.
-    return text.find('[', from);
-  }
-  return from;
-}
-
 // Returns where the line holding position `at` begins, looking back no further than `floor`,
 // which is itself the start of a line.
 std::size_t start_of_line(std::string_view text, std::size_t floor, std::size_t at) {
-  const void *feed = ::memrchr(text.data() + floor, '\n', at - floor);
-  return feed == nullptr
-             ? floor
-             : static_cast<std::size_t>(static_cast<const char *>(feed) - text.data()) + 1;
+  const std::size_t feed = support::find_last_byte(text.substr(floor, at - floor), '\n');
+  return feed == std::string_view::npos ? floor : floor + feed + 1;
 }
 
 } // namespace
 
-void bracket_tokens(std::string_view segment, TokenBuffer &out) {
-  out.clear();
+std::optional<std::string_view> next_bracket_token(std::string_view segment, std::size_t &from) {
   const char *const begin = segment.data();
   const char *const end = begin + segment.size();
-  const char *open = begin;
+  const char *open = begin + std::min(from, segment.size());
   while (open != end) {
     open = static_cast<const char *>(std::memchr(open, '[', static_cast<std::size_t>(end - open)));
     if (open == nullptr) {
-      return;
+      break;
     }
     const char *close = open + 1;
     while (close != end && *close != ']' && *close != '[') {
       ++close;
     }
     if (close == end) {
-      return; // no later '[' exists either, so no token can follow
+      break; // no later '[' exists either, so no token can follow
     }
     if (*close == '[') {
       open = close; // the bytes in between hold no '[', so the next attempt starts here
       continue;
     }
     const std::string_view token(open + 1, static_cast<std::size_t>(close - open - 1));
-    if (is_tag_shaped(token)) {
-      out.push_back(token);
-    }
     open = close + 1;
+    if (is_tag_shaped(token)) {
+      from = static_cast<std::size_t>(open - begin);
+      return token;
+    }
   }
+  from = segment.size();
+  return std::nullopt;
 }
 
 bool is_stage_shaped(std::string_view text) {
@@ -257,21 +197,18 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
     return;
   }
   CommentState state;
-  SegmentBuffer segments;
-  TokenBuffer tokens;
+  RelevantLineFinder finder;
   std::vector<TagView> seen;
   std::uint64_t line_number = 1; // of the line that begins at `start`
   std::size_t start = 0;
   while (true) {
-    const std::size_t next = next_relevant_byte(text, start, kind, state);
+    const std::size_t next = next_relevant_byte(finder, text, start, kind, state);
     if (next == std::string_view::npos) {
       return;
     }
     if (next > start) {
       const std::size_t line_start = start_of_line(text, start, next);
-      line_number += static_cast<std::uint64_t>(
-          std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
-                     text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n'));
+      line_number += support::count_byte(text.substr(start, line_start - start), '\n');
       start = line_start;
     }
     const std::size_t feed = text.find('\n', start);
@@ -280,10 +217,7 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
     if (line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    comment_segments(line, kind, state, segments);
-    if (!segments.empty()) {
-      record_line(segments, tokens, seen, path, line_number, known_stages, result);
-    }
+    record_line(line, kind, state, seen, path, line_number, known_stages, result);
     if (feed == std::string_view::npos) {
       return;
     }

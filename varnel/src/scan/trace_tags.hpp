@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "filetype/file_type.hpp"
 #include "manifest/manifest.hpp"
@@ -17,13 +17,11 @@ struct Tag {
   std::string id;
 };
 
-// Holds the tag-shaped bracket tokens of one segment as views into that segment; the caller
-// reuses one buffer across segments.
-using TokenBuffer = std::vector<std::string_view>;
-
-// Replaces the contents of `out` with the tag-shaped texts between a '[' and the next ']' of
-// `segment`, in order; the tokens point into `segment`.
-void bracket_tokens(std::string_view segment, TokenBuffer &out);
+// Returns the first tag-shaped text between a '[' and the next ']' of `segment` that starts at or
+// after `from`, as a view into `segment`, and moves `from` past its ']'; none when no further
+// token exists. Tokens are handed out one at a time so that a segment of millions of them needs
+// no list.
+std::optional<std::string_view> next_bracket_token(std::string_view segment, std::size_t &from);
 
 // Returns whether `text` matches [a-z][a-z0-9_-]* (ASCII only).
 bool is_stage_shaped(std::string_view text);

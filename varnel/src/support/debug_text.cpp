@@ -11,20 +11,6 @@ namespace {
 constexpr std::string_view hex_digits = "0123456789abcdef";
 constexpr std::string_view upper_hex_digits = "0123456789ABCDEF";
 
-// Length that a well-formed sequence led by `lead` would have, or 0 for a byte that cannot lead.
-std::size_t sequence_length_for_lead(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 4;
-  }
-  return 0;
-}
-
 void append_ascii(std::string &out, unsigned char byte) {
   switch (byte) {
   case '"':
@@ -73,12 +59,10 @@ std::string quote_debug(std::string_view text) {
       ++i;
       continue;
     }
-    // The validator owns the rules on overlong forms, surrogates and the code point limit, so a
-    // candidate sequence is handed to it whole.
-    const std::size_t length = sequence_length_for_lead(byte);
-    if (length != 0 && i + length <= text.size() && is_valid_utf8(text.substr(i, length))) {
-      out += text.substr(i, length);
-      i += length;
+    const Utf8Sequence sequence = utf8_sequence_at(text, i);
+    if (sequence.valid) {
+      out += text.substr(i, sequence.length);
+      i += sequence.length;
       continue;
     }
     // Raw bytes would leave the message itself ill-formed; escaping them keeps it readable text.

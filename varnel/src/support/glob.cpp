@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/utf8.hpp"
+
 namespace varnel::support {
 namespace {
 
@@ -15,38 +17,11 @@ struct Decoded {
 };
 
 Decoded decode_at(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  const Decoded invalid{invalid_byte_base + lead, 1};
-  if (lead < 0x80) {
-    return {lead, 1};
+  const Utf8Sequence sequence = utf8_sequence_at(text, pos);
+  if (!sequence.valid) {
+    return {invalid_byte_base + static_cast<unsigned char>(text[pos]), 1};
   }
-  std::size_t length = 0;
-  char32_t unit = 0;
-  char32_t min = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2, unit = lead & 0x1f, min = 0x80;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3, unit = lead & 0x0f, min = 0x800;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4, unit = lead & 0x07, min = 0x10000;
-  } else {
-    return invalid;
-  }
-  if (pos + length > text.size()) {
-    return invalid;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next & 0xc0) != 0x80) {
-      return invalid;
-    }
-    unit = (unit << 6) | (next & 0x3f);
-  }
-  if (unit < min || unit > 0x10ffff || (unit >= 0xd800 && unit <= 0xdfff)) {
-    return invalid;
-  }
-  return {unit, length};
+  return {sequence.code_point, sequence.length};
 }
 
 std::vector<GlobRange> parse_class(const std::vector<char32_t> &body) {
@@ -153,7 +128,7 @@ Result<GlobPattern, GlobError> compile_glob(std::string_view pattern) {
   return compiled;
 }
 
-bool glob_matches(const GlobPattern &pattern, std::string_view path) {
+GlobMatch match_glob(const GlobPattern &pattern, std::string_view path) {
   // Greedy matching that backtracks only to the most recent star: a later star can absorb
   // whatever an earlier one would have taken, so earlier choices never need revisiting. This
   // holds for `**` too, since it always follows a '/' (or starts the pattern).
@@ -163,13 +138,16 @@ bool glob_matches(const GlobPattern &pattern, std::string_view path) {
   std::size_t p = 0;
   std::size_t star_token = none;
   std::size_t star_resume = 0;
+  GlobMatch match;
   while (true) {
+    ++match.steps;
     if (t < tokens.size()) {
       const GlobToken &token = tokens[t];
       if (token.kind == GlobToken::Kind::Star || token.kind == GlobToken::Kind::RecursiveStar) {
         if (t + 1 == tokens.size()) {
           // A trailing `**` takes the rest whatever it is, like a trailing `*`.
-          return true;
+          match.matched = true;
+          return match;
         }
         star_token = t;
         star_resume = p;
@@ -185,23 +163,28 @@ bool glob_matches(const GlobPattern &pattern, std::string_view path) {
         }
       }
     } else if (p == path.size()) {
-      return true;
+      match.matched = true;
+      return match;
     }
     if (star_token == none || star_resume >= path.size()) {
-      return false;
+      return match;
     }
     if (tokens[star_token].kind == GlobToken::Kind::Star) {
       star_resume += decode_at(path, star_resume).length;
     } else {
       const std::size_t slash = path.find('/', star_resume);
       if (slash == std::string_view::npos) {
-        return false;
+        return match;
       }
       star_resume = slash + 1;
     }
     p = star_resume;
     t = star_token + 1;
   }
+}
+
+bool glob_matches(const GlobPattern &pattern, std::string_view path) {
+  return match_glob(pattern, path).matched;
 }
 
 } // namespace varnel::support

@@ -40,8 +40,19 @@ struct GlobError {
 // characters of its path component, and on three or more stars in a row.
 Result<GlobPattern, GlobError> compile_glob(std::string_view pattern);
 
+// Holds whether a pattern matched and the work the match took: `steps` counts the matcher's
+// moves (a token tried against the path, a star taking one more unit), at most
+// (path length + tokens + 1) x (tokens + 1), so that a match never backtracks exponentially.
+struct GlobMatch {
+  bool matched = false;
+  std::size_t steps = 0;
+};
+
 // Returns whether `pattern` matches the whole of `path`: case-sensitive, `?` and `*` also match
-// '/', and a leading '.' needs no literal match. Runs in O(path length x tokens) at worst.
+// '/', and a leading '.' needs no literal match; with the steps it took.
+GlobMatch match_glob(const GlobPattern &pattern, std::string_view path);
+
+// Returns whether `pattern` matches the whole of `path`, as `match_glob` does.
 bool glob_matches(const GlobPattern &pattern, std::string_view path);
 
 } // namespace varnel::support

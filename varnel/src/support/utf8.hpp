@@ -1,9 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace varnel::support {
+
+// Describes the UTF-8 sequence that starts at one position of a text. A well-formed character has
+// `valid` set, its code point and its length in bytes; otherwise `length` (at least 1) covers the
+// maximal ill-formed subpart that one U+FFFD replaces, and `code_point` is 0.
+struct Utf8Sequence {
+  bool valid = false;
+  std::size_t length = 1;
+  char32_t code_point = 0;
+};
+
+// Decodes the sequence of `bytes` that starts at `at` (which must be below its size) by the
+// well-formed byte sequences table of the Unicode standard: no overlong forms, surrogates or code
+// points past U+10FFFF.
+Utf8Sequence utf8_sequence_at(std::string_view bytes, std::size_t at);
 
 // Returns whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,21 +12,32 @@ namespace {
 
 using filetype::SourceKind;
 
+using Segments = std::vector<std::string_view>;
 using Lines = std::vector<std::vector<std::string>>;
+
+// Reads every segment of `line` through one cursor, as the scanner does.
+Segments segments_of(std::string_view line, SourceKind kind, CommentState &state) {
+  Segments out;
+  SegmentCursor cursor{line};
+  while (const std::optional<std::string_view> segment =
+             next_comment_segment(cursor, kind, state)) {
+    // Segments must be views into the line, never copies.
+    EXPECT_GE(segment->data(), line.data());
+    EXPECT_LE(segment->data() + segment->size(), line.data() + line.size());
+    out.push_back(*segment);
+  }
+  EXPECT_EQ(next_comment_segment(cursor, kind, state), std::nullopt)
+      << "a spent cursor stays spent";
+  return out;
+}
 
 // Runs each line of one file through the rule of `kind` with one state, as the scanner does.
 Lines segment_file(SourceKind kind, const std::vector<std::string> &lines) {
   CommentState state;
-  SegmentBuffer buffer;
   Lines result;
   for (const std::string &line : lines) {
-    comment_segments(line, kind, state, buffer);
-    for (std::string_view segment : buffer) {
-      // Segments must be views into the line, never copies.
-      EXPECT_GE(segment.data(), line.data());
-      EXPECT_LE(segment.data() + segment.size(), line.data() + line.size());
-    }
-    result.emplace_back(buffer.begin(), buffer.end());
+    const Segments segments = segments_of(line, kind, state);
+    result.emplace_back(segments.begin(), segments.end());
   }
   return result;
 }
@@ -118,25 +130,22 @@ TEST(CommentSegments, CutsLinesByTheRuleOfTheKind) {
 }
 
 TEST(CommentSegments, CStateIsLeftOpenByAnUnclosedBlock) {
-  bool in_block = false;
-  SegmentBuffer out;
-  c_comment_segments("x /* a", in_block, out);
-  EXPECT_TRUE(in_block);
-  c_comment_segments("b */ y", in_block, out);
-  EXPECT_FALSE(in_block);
-  EXPECT_EQ(out, (SegmentBuffer{"/* a", "b */"}));
+  CommentState state;
+  EXPECT_EQ(segments_of("x /* a", SourceKind::CLike, state), (Segments{"/* a"}));
+  EXPECT_TRUE(state.in_block_comment);
+  EXPECT_EQ(segments_of("b */ y", SourceKind::CLike, state), (Segments{"b */"}));
+  EXPECT_FALSE(state.in_block_comment);
 }
 
 TEST(CommentSegments, PythonStateRemembersWhichDelimiterIsOpen) {
-  std::optional<TripleQuote> open;
-  SegmentBuffer out;
-  python_comment_segments("'''a", open, out);
-  EXPECT_EQ(open, TripleQuote::Single);
-  python_comment_segments(R"(""" still open)", open, out);
-  EXPECT_EQ(open, TripleQuote::Single);
-  python_comment_segments("b''' # c", open, out);
-  EXPECT_EQ(open, std::nullopt);
-  EXPECT_EQ(out, (SegmentBuffer{"'''a", R"(""" still open)", "b'''", "# c"}));
+  CommentState state;
+  EXPECT_EQ(segments_of("'''a", SourceKind::Python, state), (Segments{"'''a"}));
+  EXPECT_EQ(state.open_triple_quote, TripleQuote::Single);
+  EXPECT_EQ(segments_of(R"(""" still open)", SourceKind::Python, state),
+            (Segments{R"(""" still open)"}));
+  EXPECT_EQ(state.open_triple_quote, TripleQuote::Single);
+  EXPECT_EQ(segments_of("b''' # c", SourceKind::Python, state), (Segments{"b'''", "# c"}));
+  EXPECT_EQ(state.open_triple_quote, std::nullopt);
 }
 
 TEST(CommentSegments, StateOfOneKindDoesNotLeakIntoAnother) {
@@ -144,10 +153,36 @@ TEST(CommentSegments, StateOfOneKindDoesNotLeakIntoAnother) {
   // is still judged on its own.
   CommentState state;
   state.in_block_comment = true;
-  SegmentBuffer out;
-  comment_segments("x # y", SourceKind::Shell, state, out);
-  EXPECT_EQ(out, (SegmentBuffer{"# y"}));
+  EXPECT_EQ(segments_of("x # y", SourceKind::Shell, state), (Segments{"# y"}));
   EXPECT_TRUE(state.in_block_comment);
+}
+
+TEST(CommentSegments, ALineOfManyCommentsYieldsEachInTurn) {
+  // Segments come one at a time; a long line of comments must neither lose nor merge any.
+  struct Case {
+    SourceKind kind;
+    std::string_view unit;    // repeated to make the line
+    std::string_view segment; // each repetition's segment, at the start of the unit
+  };
+  const std::vector<Case> cases = {
+      {SourceKind::CLike, "/**/x", "/**/"},
+      {SourceKind::Python, "'''a'''x", "'''a'''"},
+  };
+  for (const Case &c : cases) {
+    std::string line;
+    for (int i = 0; i < 1000; ++i) {
+      line += c.unit;
+    }
+    CommentState state;
+    const Segments segments = segments_of(line, c.kind, state);
+    ASSERT_EQ(segments.size(), 1000u) << c.unit;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      EXPECT_EQ(segments[i].data(), line.data() + c.unit.size() * i) << c.unit;
+      EXPECT_EQ(segments[i], c.segment);
+    }
+    EXPECT_FALSE(state.in_block_comment);
+    EXPECT_EQ(state.open_triple_quote, std::nullopt);
+  }
 }
 
 } // namespace

@@ -150,10 +150,14 @@ TEST(TraceTags, BracketTokensKeepOnlyTagShapedTextsInOrder) {
       {"]impl->REQ-A[", {}},
       {"[]", {}},
   };
-  TokenBuffer tokens;
   for (const Case &c : cases) {
-    bracket_tokens(c.segment, tokens);
-    EXPECT_EQ(std::vector<std::string>(tokens.begin(), tokens.end()), c.tokens) << c.segment;
+    std::vector<std::string> tokens;
+    std::size_t from = 0;
+    while (const std::optional<std::string_view> token = next_bracket_token(c.segment, from)) {
+      tokens.emplace_back(*token);
+    }
+    EXPECT_EQ(tokens, c.tokens) << c.segment;
+    EXPECT_EQ(from, c.segment.size()) << c.segment;
   }
 }
 

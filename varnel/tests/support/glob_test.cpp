@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -129,14 +128,29 @@ TEST(Glob, ManyStarsDoNotBacktrackExponentially) {
   const std::string path(20000, 'a');
   const std::vector<std::string> patterns = {"*a*a*a*a*a*a*a*a*a*a*b", "**/*a*a*a*a*a*a*a*b",
                                              "?*?*?*?*?*?*?*?*b"};
-  const auto start = std::chrono::steady_clock::now();
   for (const auto &pattern : patterns) {
     const auto compiled = compile_glob(pattern);
     ASSERT_TRUE(compiled.ok());
-    EXPECT_FALSE(glob_matches(*compiled, path)) << pattern;
-    EXPECT_TRUE(glob_matches(*compiled, path + "b")) << pattern;
+    const std::size_t tokens = compiled->tokens.size();
+    for (const std::string &candidate : {path, path + "b"}) {
+      const GlobMatch match = match_glob(*compiled, candidate);
+      EXPECT_EQ(match.matched, candidate.back() == 'b') << pattern;
+      EXPECT_EQ(glob_matches(*compiled, candidate), match.matched) << pattern;
+      // Work bounded by the path times the tokens: backtracking into earlier stars would cost
+      // orders of magnitude more on this path.
+      EXPECT_GE(match.steps, candidate.size() / 2) << pattern;
+      EXPECT_LE(match.steps, (candidate.size() + tokens + 1) * (tokens + 1)) << pattern;
+    }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(Glob, StepsGrowLinearlyWithThePath) {
+  // A star that retries every position of a path must not look back over what it took before.
+  const auto compiled = compile_glob("*a*b");
+  ASSERT_TRUE(compiled.ok());
+  const std::size_t small = match_glob(*compiled, std::string(10000, 'a')).steps;
+  const std::size_t large = match_glob(*compiled, std::string(40000, 'a')).steps;
+  EXPECT_LE(large, 4 * small + 16);
 }
 
 } // namespace

@@ -43,5 +43,32 @@ TEST(Utf8, ValidatesAndReplacesMaximalIllFormedParts) {
   }
 }
 
+TEST(Utf8, DecodesOneSequenceAtAPosition) {
+  struct Case {
+    std::string bytes;
+    std::size_t at;
+    Utf8Sequence expected;
+  };
+  const std::vector<Case> cases = {
+      {"a", 0, {true, 1, U'a'}},
+      {"x\xC3\xA9", 1, {true, 2, U'\u00E9'}},
+      {"\xE2\x82\xAC", 0, {true, 3, U'\u20AC'}},
+      {"\xF0\x9F\x98\x80", 0, {true, 4, U'\U0001F600'}},
+      {"\xF4\x8F\xBF\xBF", 0, {true, 4, U'\U0010FFFF'}},
+      {"\x80", 0, {false, 1, 0}},
+      {"\xC0\xAF", 0, {false, 1, 0}},
+      {"\xE0\x80\xAF", 0, {false, 1, 0}},
+      {"\xED\xA0\x80", 0, {false, 1, 0}},
+      {"\xF0\x9F\x98z", 0, {false, 3, 0}},
+      {"ab\xE2\x82", 2, {false, 2, 0}},
+  };
+  for (const Case &c : cases) {
+    const Utf8Sequence got = utf8_sequence_at(c.bytes, c.at);
+    EXPECT_EQ(got.valid, c.expected.valid) << c.bytes;
+    EXPECT_EQ(got.length, c.expected.length) << c.bytes;
+    EXPECT_EQ(got.code_point, c.expected.code_point) << c.bytes;
+  }
+}
+
 } // namespace
 } // namespace varnel::support

@@ -1,0 +1,97 @@
+// Symbol indexing next to its floor, a bare tree-sitter parse of the same texts through the C API.
+// Both run in turn within one benchmark, so their ratio is measured under the same machine load.
+#include <benchmark/benchmark.h>
+
+#include <tree_sitter/api.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "bench_options.hpp"
+#include "generators.hpp"
+#include "symbols/symbol_index.hpp"
+
+extern "C" const TSLanguage *tree_sitter_cpp(void);
+
+namespace varnel::bench {
+
+namespace {
+
+constexpr std::size_t text_bytes = 64 * 1024;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Parses each text with a fresh parser, as the index does; returns a node count so that the work
+// cannot be optimised away.
+std::size_t bare_parse(const std::vector<std::string> &texts) {
+  std::size_t nodes = 0;
+  for (const std::string &text : texts) {
+    TSParser *parser = ts_parser_new();
+    if (!ts_parser_set_language(parser, tree_sitter_cpp())) {
+      throw std::runtime_error("the C++ grammar does not load");
+    }
+    TSTree *tree = ts_parser_parse_string(parser, nullptr, text.data(),
+                                          static_cast<std::uint32_t>(text.size()));
+    nodes += ts_node_child_count(ts_tree_root_node(tree));
+    ts_tree_delete(tree);
+    ts_parser_delete(parser);
+  }
+  return nodes;
+}
+
+std::size_t index_all(const std::vector<std::string> &texts) {
+  std::size_t symbols = 0;
+  for (const std::string &text : texts) {
+    const auto index = symbols::build_symbol_index(text, symbols::SymbolLanguage::Cpp);
+    symbols += index ? index->symbols.size() : 0;
+  }
+  return symbols;
+}
+
+void index_against_floor(benchmark::State &state, std::size_t files, BenchSummary &summary) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < files; ++i) {
+    texts.push_back(cpp_like_text(text_bytes, i));
+  }
+  benchmark::DoNotOptimize(bare_parse(texts));
+  benchmark::DoNotOptimize(index_all(texts));
+  std::vector<double> index_times;
+  std::vector<double> floor_times;
+  bool floor_first = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      if ((turn == 0) == floor_first) {
+        benchmark::DoNotOptimize(bare_parse(texts));
+        floor_times.push_back(seconds_since(start));
+      } else {
+        benchmark::DoNotOptimize(index_all(texts));
+        index_times.push_back(seconds_since(start));
+      }
+    }
+    floor_first = !floor_first;
+    state.SetIterationTime(index_times.back());
+  }
+  const double index_median = median(index_times);
+  const double floor_median = median(floor_times);
+  state.counters["floor_ms"] = floor_median * 1000;
+  state.counters["ratio"] = floor_median > 0 ? index_median / floor_median : 0;
+  record(summary, FloorResult{"symbols vs bare parse", index_median, floor_median, 1.10});
+}
+
+} // namespace
+
+void register_symbols_floor_benchmarks(const BenchOptions &options, BenchSummary &summary) {
+  const auto files = static_cast<std::size_t>(std::max(4.0, std::round(64 * options.scale)));
+  benchmark::RegisterBenchmark(
+      "floor/symbols_vs_bare_parse",
+      [files, &summary](benchmark::State &state) { index_against_floor(state, files, summary); })
+      ->Iterations(std::max(5, options.repetitions))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace varnel::bench

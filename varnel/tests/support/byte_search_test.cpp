@@ -1,0 +1,88 @@
+#include "support/byte_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnel::support {
+namespace {
+
+TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
+  constexpr std::size_t none = std::string_view::npos;
+  struct Case {
+    std::string text;
+    std::size_t expected;
+  };
+  // Lengths around the eight-byte stride, with the byte in the tail, in a whole word, and absent.
+  const std::vector<Case> cases = {
+      {"", none},
+      {"\n", 0},
+      {"abc", none},
+      {"a\nb", 1},
+      {"\nabcdefg", 0},
+      {"\nabcdefgh", 0},
+      {"abcdefg\n", 7},
+      {"a\nbcdefghijklmnop", 1},
+      {"a\nbcdefgh\nijklmnopq", 9},
+      {"abcdefghijklmnopqrstuvwxyz", none},
+      {std::string(64, '\n'), 63},
+      {std::string("\x8a\xff\n\x80", 4), 2},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(find_last_byte(c.text, '\n'), c.expected) << c.text;
+  }
+  // Every byte value is searched as itself, high bytes included.
+  EXPECT_EQ(find_last_byte(std::string("a\xff"
+                                       "bcdefghij\xff"
+                                       "k"),
+                           '\xff'),
+            11u);
+}
+
+TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
+  // Texts over a tiny alphabet put near misses and overlaps at every offset around the eight-byte
+  // stride, and a fixed seed keeps the run repeatable.
+  std::mt19937 random(7);
+  const std::vector<std::string> patterns = {"/", "/*", "*/", R"(""")", "'''", "ab", "aab"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 40, ' ');
+    for (char &c : text) {
+      c = "/*'\"ab"[random() % 6];
+    }
+    for (const std::string &pattern : patterns) {
+      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+        ASSERT_EQ(find_text(text, pattern, from), std::string_view(text).find(pattern, from))
+            << "text " << text << " pattern " << pattern << " from " << from;
+      }
+    }
+  }
+}
+
+TEST(ByteSearch, CountsEveryOccurrence) {
+  struct Case {
+    std::string text;
+    std::uint64_t expected;
+  };
+  std::string long_text;
+  for (int i = 0; i < 300; ++i) {
+    long_text += i % 3 == 0 ? "\n" : "line\n";
+  }
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"abc", 0},
+      {"\n", 1},
+      {std::string(64, '\n'), 64},
+      {std::string(63, 'x') + "\n\n", 2},
+      {std::string(300, '\n'), 300},
+      {std::string(10000, '\n'), 10000},
+      {long_text, 300},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(count_byte(c.text, '\n'), c.expected) << c.text.size();
+  }
+}
+
+} // namespace
+} // namespace varnel::support

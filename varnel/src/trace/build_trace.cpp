@@ -3,22 +3,44 @@
 #include "support/invariant.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 
 namespace varnel::trace {
 namespace {
 
 using StageEvidence = std::map<std::string, std::vector<Evidence>>;
 
-// Keyed by views into the manifest's requirement ids, which outlive one evaluation.
-using CollectedEvidence = std::map<std::string_view, StageEvidence>;
+// One slot per distinct declared id, keyed by views into the manifest's requirement ids, which
+// outlive one evaluation; the same map tells whether a tag's id is declared.
+struct CollectedEvidence {
+  std::unordered_map<std::string_view, std::size_t> slot_of;
+  std::vector<StageEvidence> slots;
+  // How many requirements still read each slot, so that the last one can take it over.
+  std::vector<std::size_t> readers;
+};
 
-void append_unique(std::vector<Evidence> &list, Evidence evidence) {
-  // Lists stay short (one entry per tag line), so a linear search beats keeping a second index.
-  if (std::find(list.begin(), list.end(), evidence) == list.end()) {
-    list.push_back(std::move(evidence));
+CollectedEvidence empty_collection(const std::vector<manifest::Requirement> &requirements) {
+  CollectedEvidence collected;
+  collected.slot_of.reserve(requirements.size());
+  for (const manifest::Requirement &requirement : requirements) {
+    auto [entry, added] = collected.slot_of.try_emplace(requirement.id, collected.slots.size());
+    if (added) {
+      collected.slots.emplace_back();
+      collected.readers.push_back(0);
+    }
+    ++collected.readers[entry->second];
   }
+  return collected;
+}
+
+// Sorting once and dropping neighbours keeps de-duplication n log n where a search per arrival
+// would grow with the square of one stage's evidence.
+void sort_unique(std::vector<Evidence> &evidence) {
+  std::sort(evidence.begin(), evidence.end());
+  evidence.erase(std::unique(evidence.begin(), evidence.end()), evidence.end());
 }
 
 Finding undeclared_id_finding(const scan::TagHit &hit) {
@@ -64,14 +86,14 @@ Finding missing_stage_finding(const manifest::Requirement &requirement, const st
 } // namespace
 
 RequirementTrace requirement_trace(const manifest::Requirement &requirement,
-                                   const StageEvidence &collected,
+                                   StageEvidence collected,
                                    const std::vector<std::string> &stage_order,
                                    std::vector<Finding> &findings) {
   std::map<std::string, StageStatus> stages;
   for (const std::string &stage : stage_order) {
     auto entry = collected.find(stage);
     std::vector<Evidence> evidence =
-        entry == collected.end() ? std::vector<Evidence>{} : entry->second;
+        entry == collected.end() ? std::vector<Evidence>{} : std::move(entry->second);
     bool complete = !evidence.empty();
     stages.insert_or_assign(stage, StageStatus{complete, std::move(evidence)});
   }
@@ -89,32 +111,23 @@ RequirementTrace requirement_trace(const manifest::Requirement &requirement,
 }
 
 Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan) {
-  std::unordered_set<std::string_view> declared_ids;
-  for (const manifest::Requirement &requirement : manifest.requirements) {
-    declared_ids.insert(requirement.id);
-  }
   std::vector<std::string> stage_order = manifest.stage_order();
-
-  CollectedEvidence collected;
-  for (const manifest::Requirement &requirement : manifest.requirements) {
-    collected.try_emplace(requirement.id);
-  }
+  CollectedEvidence collected = empty_collection(manifest.requirements);
 
   std::vector<Finding> findings;
   for (const scan::TagHit &hit : scan.tags) {
-    if (!declared_ids.contains(hit.id)) {
+    auto slot = collected.slot_of.find(hit.id);
+    if (slot == collected.slot_of.end()) {
       findings.push_back(undeclared_id_finding(hit));
       continue;
     }
-    auto entry = collected.find(hit.id);
-    expect_invariant(entry != collected.end(), "declared id");
-    append_unique(entry->second[hit.stage], Evidence::tag(hit.path, hit.line));
+    collected.slots[slot->second][hit.stage].push_back(Evidence::tag(hit.path, hit.line));
   }
 
   for (const manifest::Signoff &signoff : manifest.signoffs) {
-    auto entry = collected.find(signoff.requirement);
-    expect_invariant(entry != collected.end(), "signoff requirement declared");
-    append_unique(entry->second[signoff.stage], Evidence::signoff(signoff.url));
+    auto slot = collected.slot_of.find(signoff.requirement);
+    expect_invariant(slot != collected.slot_of.end(), "signoff requirement declared");
+    collected.slots[slot->second][signoff.stage].push_back(Evidence::signoff(signoff.url));
   }
 
   for (const scan::MalformedTag &malformed : scan.malformed) {
@@ -124,21 +137,26 @@ Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &sc
     findings.push_back(scan_error_finding(error));
   }
 
+  for (StageEvidence &slot : collected.slots) {
+    for (auto &[stage, evidence] : slot) {
+      sort_unique(evidence);
+    }
+  }
+
   std::vector<RequirementTrace> requirements;
   requirements.reserve(manifest.requirements.size());
   for (const manifest::Requirement &requirement : manifest.requirements) {
+    const std::size_t slot = collected.slot_of.at(requirement.id);
+    // A repeated id, which only a hand-built manifest holds, reads the same evidence again.
+    StageEvidence evidence =
+        --collected.readers[slot] == 0 ? std::move(collected.slots[slot]) : collected.slots[slot];
     requirements.push_back(
-        requirement_trace(requirement, collected.at(requirement.id), stage_order, findings));
+        requirement_trace(requirement, std::move(evidence), stage_order, findings));
   }
 
   std::stable_sort(
       requirements.begin(), requirements.end(),
       [](const RequirementTrace &a, const RequirementTrace &b) { return a.id < b.id; });
-  for (RequirementTrace &requirement : requirements) {
-    for (auto &[stage, status] : requirement.stages) {
-      std::sort(status.evidence.begin(), status.evidence.end());
-    }
-  }
   sort_findings(findings);
 
   return Trace{std::move(requirements), std::move(findings), std::move(stage_order),

@@ -91,20 +91,36 @@ std::vector<ContextFile> build_context_files(const trace::Trace &trace, const Ev
   for (const std::string &path : files) {
     tags_by_file.try_emplace(path);
   }
-  for (const trace::RequirementTrace &requirement : trace.requirements) {
-    for (const auto &[stage, status] : requirement.stages) {
-      for (const trace::Evidence &evidence : status.evidence) {
-        const trace::Evidence::Tag *tag = evidence.as_tag();
-        if (tag == nullptr) {
-          continue;
-        }
-        auto file = tags_by_file.find(tag->path);
-        if (file != tags_by_file.end()) {
-          file->second.push_back(ContextTag{requirement.id, stage, tag->line, std::nullopt});
+  // Calls `visit(requirement, stage, tag, tags)` for every tag in a context file.
+  const auto for_each_context_tag = [&](const auto &visit) {
+    for (const trace::RequirementTrace &requirement : trace.requirements) {
+      for (const auto &[stage, status] : requirement.stages) {
+        for (const trace::Evidence &evidence : status.evidence) {
+          const trace::Evidence::Tag *tag = evidence.as_tag();
+          if (tag == nullptr) {
+            continue;
+          }
+          auto file = tags_by_file.find(tag->path);
+          if (file != tags_by_file.end()) {
+            visit(requirement, stage, *tag, file->second);
+          }
         }
       }
     }
+  };
+  // Counting first sizes each list once; a list grown by doubling leaves a trail of freed
+  // buffers as large as itself.
+  std::map<std::string_view, std::size_t> counts;
+  for_each_context_tag([&](const trace::RequirementTrace &, const std::string &,
+                           const trace::Evidence::Tag &tag,
+                           std::vector<ContextTag> &) { ++counts[tag.path]; });
+  for (auto &[path, tags] : tags_by_file) {
+    tags.reserve(counts[path]);
   }
+  for_each_context_tag([](const trace::RequirementTrace &requirement, const std::string &stage,
+                          const trace::Evidence::Tag &tag, std::vector<ContextTag> &tags) {
+    tags.push_back(ContextTag{requirement.id, stage, tag.line, std::nullopt});
+  });
 
   std::vector<ContextFile> context_files;
   context_files.reserve(tags_by_file.size());

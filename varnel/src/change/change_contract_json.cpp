@@ -96,11 +96,7 @@ void write_finding(JsonWriter &writer, const trace::Finding &finding) {
   output::write_finding(writer, finding, output::ReviewMembers::Omit);
 }
 
-} // namespace
-
-std::string render_change_contract(const ChangeCompile &contract, const trace::Trace & /*trace*/) {
-  // The writer refuses only text that is not UTF-8, which no scan or manifest produces.
-  JsonWriter writer("serialize change contract");
+void write_contract(JsonWriter &writer, const ChangeCompile &contract) {
   writer.begin_object();
   writer.key("schemaVersion");
   writer.number(1);
@@ -122,7 +118,14 @@ std::string render_change_contract(const ChangeCompile &contract, const trace::T
   writer.key("findings");
   output::write_array(writer, contract.findings, write_finding);
   writer.end_object();
-  return std::move(writer.text);
+}
+
+} // namespace
+
+std::string render_change_contract(const ChangeCompile &contract, const trace::Trace & /*trace*/) {
+  // The writer refuses only text that is not UTF-8, which no scan or manifest produces.
+  return output::json_text("serialize change contract",
+                           [&contract](JsonWriter &writer) { write_contract(writer, contract); });
 }
 
 } // namespace varnel::change

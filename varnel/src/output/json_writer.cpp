@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include <iterator>
-
 namespace varnel::output {
 namespace {
 
@@ -35,25 +33,51 @@ std::string_view short_escape(unsigned char byte) {
   }
 }
 
-void append_escaped(std::string &out, std::string_view value) {
+} // namespace
+
+void JsonWriter::put(std::string_view bytes) {
+  if (pass_ == JsonPass::Write) {
+    text.append(bytes);
+  } else {
+    measured_ += bytes.size();
+  }
+}
+
+void JsonWriter::put(char byte) {
+  if (pass_ == JsonPass::Write) {
+    text += byte;
+  } else {
+    ++measured_;
+  }
+}
+
+void JsonWriter::put_spaces(std::size_t count) {
+  if (pass_ == JsonPass::Write) {
+    text.append(count, ' ');
+  } else {
+    measured_ += count;
+  }
+}
+
+void JsonWriter::put_escaped(std::string_view value) {
   std::size_t plain_start = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
     if (byte >= 0x20 && byte != '"' && byte != '\\') {
       continue;
     }
-    out.append(value.substr(plain_start, i - plain_start));
+    put(value.substr(plain_start, i - plain_start));
     plain_start = i + 1;
     if (const std::string_view escape = short_escape(byte); !escape.empty()) {
-      out.append(escape);
+      put(escape);
     } else {
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}", byte);
+      constexpr std::string_view hex = "0123456789abcdef";
+      const char code[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+      put(std::string_view(code, sizeof code));
     }
   }
-  out.append(value.substr(plain_start));
+  put(value.substr(plain_start));
 }
-
-} // namespace
 
 void JsonWriter::start_value() {
   if (after_key_) {
@@ -63,23 +87,23 @@ void JsonWriter::start_value() {
   if (counts_.empty()) {
     return;
   }
-  text += counts_.back()++ == 0 ? "\n" : ",\n";
-  text.append(counts_.size() * indent_width, ' ');
+  put(counts_.back()++ == 0 ? "\n" : ",\n");
+  put_spaces(counts_.size() * indent_width);
 }
 
 void JsonWriter::close(char bracket) {
   const bool empty = counts_.back() == 0;
   counts_.pop_back();
   if (!empty) {
-    text += '\n';
-    text.append(counts_.size() * indent_width, ' ');
+    put('\n');
+    put_spaces(counts_.size() * indent_width);
   }
-  text += bracket;
+  put(bracket);
 }
 
 void JsonWriter::begin_object() {
   start_value();
-  text += '{';
+  put('{');
   counts_.push_back(0);
 }
 
@@ -87,7 +111,7 @@ void JsonWriter::end_object() { close('}'); }
 
 void JsonWriter::begin_array() {
   start_value();
-  text += '[';
+  put('[');
   counts_.push_back(0);
 }
 
@@ -95,27 +119,27 @@ void JsonWriter::end_array() { close(']'); }
 
 void JsonWriter::key(std::string_view name) {
   string(name);
-  text += ": ";
+  put(": ");
   after_key_ = true;
 }
 
 void JsonWriter::string(std::string_view value) {
   expect_invariant(support::is_valid_utf8(value), refusal);
   start_value();
-  text += '"';
-  append_escaped(text, value);
-  text += '"';
+  put('"');
+  put_escaped(value);
+  put('"');
 }
 
 void JsonWriter::number(std::uint64_t value) {
   start_value();
   const fmt::format_int digits(value);
-  text.append(digits.data(), digits.size());
+  put(std::string_view(digits.data(), digits.size()));
 }
 
 void JsonWriter::boolean(bool value) {
   start_value();
-  text += value ? "true" : "false";
+  put(value ? "true" : "false");
 }
 
 void write_optional(JsonWriter &writer, std::string_view name,

@@ -63,28 +63,29 @@ std::string trace_report_json(const trace::Trace &trace,
                               std::span<const trace::RequirementTrace *const> requirements,
                               std::span<const trace::Finding *const> findings,
                               const ReportFilter *filter) {
+  const trace::TraceSummary summary = summarize(trace, requirements, findings, filter);
   // The writer refuses only text that is not UTF-8, which no scan or manifest produces.
-  JsonWriter writer("serialize trace report");
-  writer.begin_object();
-  writer.key("schemaVersion");
-  writer.number(1);
-  writer.key("summary");
-  write_summary(writer, summarize(trace, requirements, findings, filter));
-  if (filter != nullptr) {
-    writer.key("filter");
-    write_filter(writer, *filter);
-  }
-  writer.key("requirements");
-  write_array(writer, requirements,
-              [](JsonWriter &out, const trace::RequirementTrace *requirement) {
-                write_requirement(out, *requirement, MemberOrder::Declared);
-              });
-  writer.key("findings");
-  write_array(writer, findings, [](JsonWriter &out, const trace::Finding *finding) {
-    write_finding(out, *finding, ReviewMembers::Show);
+  return json_text("serialize trace report", [&](JsonWriter &writer) {
+    writer.begin_object();
+    writer.key("schemaVersion");
+    writer.number(1);
+    writer.key("summary");
+    write_summary(writer, summary);
+    if (filter != nullptr) {
+      writer.key("filter");
+      write_filter(writer, *filter);
+    }
+    writer.key("requirements");
+    write_array(writer, requirements,
+                [](JsonWriter &out, const trace::RequirementTrace *requirement) {
+                  write_requirement(out, *requirement, MemberOrder::Declared);
+                });
+    writer.key("findings");
+    write_array(writer, findings, [](JsonWriter &out, const trace::Finding *finding) {
+      write_finding(out, *finding, ReviewMembers::Show);
+    });
+    writer.end_object();
   });
-  writer.end_object();
-  return std::move(writer.text);
 }
 
 std::string render_trace_report(const trace::Trace &trace,

@@ -29,11 +29,14 @@ TEST(JsonWriter, EscapesStringsAsTheJsonLibraryDoes) {
     JsonWriter writer("refused");
     writer.string(text);
     EXPECT_EQ(writer.text, nlohmann::json(text).dump(2)) << nlohmann::json(text).dump();
+    JsonWriter measure("refused", JsonPass::Measure);
+    measure.string(text);
+    EXPECT_EQ(measure.size(), writer.text.size()) << nlohmann::json(text).dump();
+    EXPECT_EQ(measure.text, "");
   }
 }
 
-TEST(JsonWriter, LaysOutNestedContainersAsTheJsonLibraryDoes) {
-  JsonWriter writer("refused");
+void write_nested_document(JsonWriter &writer) {
   writer.begin_object();
   writer.key("empty object");
   writer.begin_object();
@@ -56,13 +59,18 @@ TEST(JsonWriter, LaysOutNestedContainersAsTheJsonLibraryDoes) {
   writer.key("k\"ey");
   writer.string("value");
   writer.end_object();
+}
 
+TEST(JsonWriter, LaysOutNestedContainersAsTheJsonLibraryDoes) {
   nlohmann::ordered_json expected = nlohmann::ordered_json::object();
   expected["empty object"] = nlohmann::ordered_json::object();
   expected["empty array"] = nlohmann::ordered_json::array();
   expected["numbers"] = {0u, 18446744073709551615u, {true}, {{"flag", false}}};
   expected["k\"ey"] = "value";
-  EXPECT_EQ(writer.text, expected.dump(2));
+  const std::string text = json_text("refused", write_nested_document);
+  EXPECT_EQ(text, expected.dump(2));
+  // Measured once, so a line break can still be added without moving the text.
+  EXPECT_GT(text.capacity(), text.size());
 
   for (const bool object : {true, false}) {
     JsonWriter empty("refused");

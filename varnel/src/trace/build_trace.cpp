@@ -143,20 +143,34 @@ Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &sc
     }
   }
 
-  std::vector<RequirementTrace> requirements;
-  requirements.reserve(manifest.requirements.size());
+  // Sorting the manifest's requirements before evaluating them moves pointers, not traces.
+  std::vector<const manifest::Requirement *> by_id;
+  by_id.reserve(manifest.requirements.size());
   for (const manifest::Requirement &requirement : manifest.requirements) {
-    const std::size_t slot = collected.slot_of.at(requirement.id);
+    by_id.push_back(&requirement);
+  }
+  std::stable_sort(
+      by_id.begin(), by_id.end(),
+      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
+
+  // Room for every required stage to be missing: the list then never grows by doubling, which
+  // would hold the old and the new list at once.
+  std::size_t missing_at_most = 0;
+  for (const manifest::Requirement &requirement : manifest.requirements) {
+    missing_at_most += requirement.required_stages.size();
+  }
+  findings.reserve(findings.size() + missing_at_most);
+
+  std::vector<RequirementTrace> requirements;
+  requirements.reserve(by_id.size());
+  for (const manifest::Requirement *requirement : by_id) {
+    const std::size_t slot = collected.slot_of.at(requirement->id);
     // A repeated id, which only a hand-built manifest holds, reads the same evidence again.
     StageEvidence evidence =
         --collected.readers[slot] == 0 ? std::move(collected.slots[slot]) : collected.slots[slot];
     requirements.push_back(
-        requirement_trace(requirement, std::move(evidence), stage_order, findings));
+        requirement_trace(*requirement, std::move(evidence), stage_order, findings));
   }
-
-  std::stable_sort(
-      requirements.begin(), requirements.end(),
-      [](const RequirementTrace &a, const RequirementTrace &b) { return a.id < b.id; });
   sort_findings(findings);
 
   return Trace{std::move(requirements), std::move(findings), std::move(stage_order),

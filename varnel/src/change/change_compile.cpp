@@ -8,14 +8,35 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 
 namespace varnel::change {
 namespace {
 
-using TargetIds = std::set<std::string, std::less<>>;
+// Sorted without repeats.
+struct TargetIds {
+  std::vector<std::string> sorted;
+
+  // Returns the position of `id` in `sorted`, or nothing.
+  std::optional<std::size_t> find(std::string_view id) const {
+    auto entry = std::lower_bound(sorted.begin(), sorted.end(), id);
+    if (entry == sorted.end() || *entry != id) {
+      return std::nullopt;
+    }
+    return static_cast<std::size_t>(entry - sorted.begin());
+  }
+
+  bool contains(std::string_view id) const { return find(id).has_value(); }
+};
+
+TargetIds sorted_target_ids(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return TargetIds{std::move(ids)};
+}
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
 using EvidenceFiles = std::set<std::string, std::less<>>;
 
@@ -181,17 +202,19 @@ std::vector<trace::Finding> target_findings(const trace::Trace &trace,
 
 Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
                                                   const std::vector<std::string> &target_ids) {
-  TargetIds ids(target_ids.begin(), target_ids.end());
+  const TargetIds ids = sorted_target_ids(target_ids);
 
-  std::unordered_set<std::string_view> declared;
+  // The trace's requirements already tell which ids are declared; no second index is needed.
+  std::vector<bool> declared(ids.sorted.size(), false);
   for (const trace::RequirementTrace &requirement : trace.requirements) {
-    declared.insert(requirement.id);
-  }
-  for (const std::string &id : ids) {
-    if (!declared.contains(id)) {
-      return Err{fmt::format(
-          "change compile error: requirement '{}' is not declared in the manifest", id)};
+    if (const auto position = ids.find(requirement.id)) {
+      declared[*position] = true;
     }
+  }
+  const auto undeclared = std::find(declared.begin(), declared.end(), false);
+  if (undeclared != declared.end()) {
+    return Err{fmt::format("change compile error: requirement '{}' is not declared in the manifest",
+                           ids.sorted[static_cast<std::size_t>(undeclared - declared.begin())])};
   }
 
   ChangeCompile contract;

@@ -25,11 +25,8 @@ using TokenBuffer = std::vector<std::string_view>;
 // `segment`, in order; the tokens point into `segment`.
 void bracket_tokens(std::string_view segment, TokenBuffer &out);
 
-// Returns whether `text` matches [a-z][a-z0-9_-]* (ASCII only).
-bool is_stage_shaped(std::string_view text);
-
 // Returns whether `token` holds "->" and its text before the first "->", trimmed of Unicode white
-// space, is stage-shaped.
+// space, is shaped like a stage name (`manifest::is_lower_name`).
 bool is_tag_shaped(std::string_view token);
 
 // Returns whether `text` is "REQ-" followed by groups of [A-Z0-9]+ joined by single '-'.

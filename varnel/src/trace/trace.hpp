@@ -31,7 +31,7 @@ struct Evidence {
     std::uint64_t line = 0;
     auto operator<=>(const Tag &) const = default;
     // Compares the line before the path, since the evidence of one stage mostly shares one file
-    // and de-duplication asks for equality once per element already collected.
+    // and de-duplication compares every pair of sorted neighbours.
     bool operator==(const Tag &other) const { return line == other.line && path == other.path; }
   };
   // Holds a sign-off's url exactly as the manifest wrote it.

@@ -83,6 +83,44 @@ Finding missing_stage_finding(const manifest::Requirement &requirement, const st
   return finding;
 }
 
+// Files every tag of a declared id and every sign-off under its requirement and stage, each list
+// sorted without repeats, and reports the tags of undeclared ids as findings.
+void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
+                      CollectedEvidence &collected, std::vector<Finding> &findings) {
+  for (const scan::TagHit &hit : scan.tags) {
+    auto slot = collected.slot_of.find(hit.id);
+    if (slot == collected.slot_of.end()) {
+      findings.push_back(undeclared_id_finding(hit));
+      continue;
+    }
+    collected.slots[slot->second][hit.stage].push_back(Evidence::tag(hit.path, hit.line));
+  }
+  for (const manifest::Signoff &signoff : manifest.signoffs) {
+    auto slot = collected.slot_of.find(signoff.requirement);
+    expect_invariant(slot != collected.slot_of.end(), "signoff requirement declared");
+    collected.slots[slot->second][signoff.stage].push_back(Evidence::signoff(signoff.url));
+  }
+  for (StageEvidence &slot : collected.slots) {
+    for (auto &[stage, evidence] : slot) {
+      sort_unique(evidence);
+    }
+  }
+}
+
+// Sorting the manifest's requirements before evaluating them moves pointers, not traces.
+std::vector<const manifest::Requirement *>
+sorted_by_id(const std::vector<manifest::Requirement> &requirements) {
+  std::vector<const manifest::Requirement *> sorted;
+  sorted.reserve(requirements.size());
+  for (const manifest::Requirement &requirement : requirements) {
+    sorted.push_back(&requirement);
+  }
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
+  return sorted;
+}
+
 } // namespace
 
 RequirementTrace requirement_trace(const manifest::Requirement &requirement,
@@ -113,45 +151,14 @@ RequirementTrace requirement_trace(const manifest::Requirement &requirement,
 Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan) {
   std::vector<std::string> stage_order = manifest.stage_order();
   CollectedEvidence collected = empty_collection(manifest.requirements);
-
   std::vector<Finding> findings;
-  for (const scan::TagHit &hit : scan.tags) {
-    auto slot = collected.slot_of.find(hit.id);
-    if (slot == collected.slot_of.end()) {
-      findings.push_back(undeclared_id_finding(hit));
-      continue;
-    }
-    collected.slots[slot->second][hit.stage].push_back(Evidence::tag(hit.path, hit.line));
-  }
-
-  for (const manifest::Signoff &signoff : manifest.signoffs) {
-    auto slot = collected.slot_of.find(signoff.requirement);
-    expect_invariant(slot != collected.slot_of.end(), "signoff requirement declared");
-    collected.slots[slot->second][signoff.stage].push_back(Evidence::signoff(signoff.url));
-  }
-
+  collect_evidence(manifest, scan, collected, findings);
   for (const scan::MalformedTag &malformed : scan.malformed) {
     findings.push_back(parse_error_finding(malformed));
   }
   for (const scan::ScanError &error : scan.errors) {
     findings.push_back(scan_error_finding(error));
   }
-
-  for (StageEvidence &slot : collected.slots) {
-    for (auto &[stage, evidence] : slot) {
-      sort_unique(evidence);
-    }
-  }
-
-  // Sorting the manifest's requirements before evaluating them moves pointers, not traces.
-  std::vector<const manifest::Requirement *> by_id;
-  by_id.reserve(manifest.requirements.size());
-  for (const manifest::Requirement &requirement : manifest.requirements) {
-    by_id.push_back(&requirement);
-  }
-  std::stable_sort(
-      by_id.begin(), by_id.end(),
-      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
 
   // Room for every required stage to be missing: the list then never grows by doubling, which
   // would hold the old and the new list at once.
@@ -162,8 +169,8 @@ Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &sc
   findings.reserve(findings.size() + missing_at_most);
 
   std::vector<RequirementTrace> requirements;
-  requirements.reserve(by_id.size());
-  for (const manifest::Requirement *requirement : by_id) {
+  requirements.reserve(manifest.requirements.size());
+  for (const manifest::Requirement *requirement : sorted_by_id(manifest.requirements)) {
     const std::size_t slot = collected.slot_of.at(requirement->id);
     // A repeated id, which only a hand-built manifest holds, reads the same evidence again.
     StageEvidence evidence =

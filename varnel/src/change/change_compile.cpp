@@ -104,15 +104,21 @@ std::vector<Related> related_requirements(const trace::Trace &trace, const Targe
   return related;
 }
 
+// Holds one context file's tags while they are gathered; counting them first sizes the list
+// once, where growing it by doubling would leave a trail of freed buffers as large as itself.
+struct FileTags {
+  std::size_t count = 0;
+  std::vector<ContextTag> tags;
+};
+
 std::vector<ContextFile> build_context_files(const trace::Trace &trace, const EvidenceFiles &files,
                                              const StagePositions &positions) {
   // One pass over all evidence instead of one per file; each file's tags still arrive in
   // requirement order, then stage-name order, as a per-file pass would gather them.
-  std::map<std::string_view, std::vector<ContextTag>> tags_by_file;
+  std::map<std::string_view, FileTags> tags_by_file;
   for (const std::string &path : files) {
     tags_by_file.try_emplace(path);
   }
-  // Calls `visit(requirement, stage, tag, tags)` for every tag in a context file.
   const auto for_each_context_tag = [&](const auto &visit) {
     for (const trace::RequirementTrace &requirement : trace.requirements) {
       for (const auto &[stage, status] : requirement.stages) {
@@ -123,29 +129,26 @@ std::vector<ContextFile> build_context_files(const trace::Trace &trace, const Ev
           }
           auto file = tags_by_file.find(tag->path);
           if (file != tags_by_file.end()) {
-            visit(requirement, stage, *tag, file->second);
+            visit(requirement, stage, tag->line, file->second);
           }
         }
       }
     }
   };
-  // Counting first sizes each list once; a list grown by doubling leaves a trail of freed
-  // buffers as large as itself.
-  std::map<std::string_view, std::size_t> counts;
-  for_each_context_tag([&](const trace::RequirementTrace &, const std::string &,
-                           const trace::Evidence::Tag &tag,
-                           std::vector<ContextTag> &) { ++counts[tag.path]; });
-  for (auto &[path, tags] : tags_by_file) {
-    tags.reserve(counts[path]);
+  for_each_context_tag([](const trace::RequirementTrace &, const std::string &, std::uint64_t,
+                          FileTags &file) { ++file.count; });
+  for (auto &[path, file] : tags_by_file) {
+    file.tags.reserve(file.count);
   }
   for_each_context_tag([](const trace::RequirementTrace &requirement, const std::string &stage,
-                          const trace::Evidence::Tag &tag, std::vector<ContextTag> &tags) {
-    tags.push_back(ContextTag{requirement.id, stage, tag.line, std::nullopt});
+                          std::uint64_t line, FileTags &file) {
+    file.tags.push_back(ContextTag{requirement.id, stage, line, std::nullopt});
   });
 
   std::vector<ContextFile> context_files;
   context_files.reserve(tags_by_file.size());
-  for (auto &[path, tags] : tags_by_file) {
+  for (auto &[path, file] : tags_by_file) {
+    std::vector<ContextTag> &tags = file.tags;
     std::stable_sort(tags.begin(), tags.end(), [&](const ContextTag &a, const ContextTag &b) {
       if (a.line != b.line) {
         return a.line < b.line;

@@ -83,23 +83,50 @@ Finding missing_stage_finding(const manifest::Requirement &requirement, const st
   return finding;
 }
 
-// Files every tag of a declared id and every sign-off under its requirement and stage, each list
-// sorted without repeats, and reports the tags of undeclared ids as findings.
-void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
-                      CollectedEvidence &collected, std::vector<Finding> &findings) {
+// Calls `visit(slot, stage, evidence)` for the tags of declared ids, in scan order, and then for
+// every sign-off; `evidence` makes the item on demand. Reports the tags of undeclared ids as
+// findings when `findings` is not null.
+template <typename Visit>
+void visit_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
+                    const CollectedEvidence &collected, std::vector<Finding> *findings,
+                    const Visit &visit) {
   for (const scan::TagHit &hit : scan.tags) {
     auto slot = collected.slot_of.find(hit.id);
     if (slot == collected.slot_of.end()) {
-      findings.push_back(undeclared_id_finding(hit));
+      if (findings != nullptr) {
+        findings->push_back(undeclared_id_finding(hit));
+      }
       continue;
     }
-    collected.slots[slot->second][hit.stage].push_back(Evidence::tag(hit.path, hit.line));
+    visit(slot->second, hit.stage, [&hit] { return Evidence::tag(hit.path, hit.line); });
   }
   for (const manifest::Signoff &signoff : manifest.signoffs) {
     auto slot = collected.slot_of.find(signoff.requirement);
     expect_invariant(slot != collected.slot_of.end(), "signoff requirement declared");
-    collected.slots[slot->second][signoff.stage].push_back(Evidence::signoff(signoff.url));
+    visit(slot->second, signoff.stage, [&signoff] { return Evidence::signoff(signoff.url); });
   }
+}
+
+// Files every tag of a declared id and every sign-off under its requirement and stage, each list
+// sorted without repeats, and reports the tags of undeclared ids as findings.
+void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
+                      CollectedEvidence &collected, std::vector<Finding> &findings) {
+  // Counting first sizes each list once; a list grown by doubling would leave a trail of freed
+  // buffers as large as itself.
+  std::vector<std::map<std::string_view, std::size_t>> counts(collected.slots.size());
+  visit_evidence(manifest, scan, collected, nullptr,
+                 [&counts](std::size_t slot, const std::string &stage, const auto &) {
+                   ++counts[slot][stage];
+                 });
+  for (std::size_t slot = 0; slot < counts.size(); ++slot) {
+    for (const auto &[stage, count] : counts[slot]) {
+      collected.slots[slot][std::string(stage)].reserve(count);
+    }
+  }
+  visit_evidence(manifest, scan, collected, &findings,
+                 [&collected](std::size_t slot, const std::string &stage, const auto &evidence) {
+                   collected.slots[slot][stage].push_back(evidence());
+                 });
   for (StageEvidence &slot : collected.slots) {
     for (auto &[stage, evidence] : slot) {
       sort_unique(evidence);

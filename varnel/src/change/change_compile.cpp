@@ -8,14 +8,35 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 
 namespace varnel::change {
 namespace {
 
-using TargetIds = std::set<std::string, std::less<>>;
+// Sorted without repeats.
+struct TargetIds {
+  std::vector<std::string> sorted;
+
+  // Returns the position of `id` in `sorted`, or nothing.
+  std::optional<std::size_t> find(std::string_view id) const {
+    auto entry = std::lower_bound(sorted.begin(), sorted.end(), id);
+    if (entry == sorted.end() || *entry != id) {
+      return std::nullopt;
+    }
+    return static_cast<std::size_t>(entry - sorted.begin());
+  }
+
+  bool contains(std::string_view id) const { return find(id).has_value(); }
+};
+
+TargetIds sorted_target_ids(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return TargetIds{std::move(ids)};
+}
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
 using EvidenceFiles = std::set<std::string, std::less<>>;
 
@@ -83,32 +104,51 @@ std::vector<Related> related_requirements(const trace::Trace &trace, const Targe
   return related;
 }
 
+// Holds one context file's tags while they are gathered; counting them first sizes the list
+// once, where growing it by doubling would leave a trail of freed buffers as large as itself.
+struct FileTags {
+  std::size_t count = 0;
+  std::vector<ContextTag> tags;
+};
+
 std::vector<ContextFile> build_context_files(const trace::Trace &trace, const EvidenceFiles &files,
                                              const StagePositions &positions) {
   // One pass over all evidence instead of one per file; each file's tags still arrive in
   // requirement order, then stage-name order, as a per-file pass would gather them.
-  std::map<std::string_view, std::vector<ContextTag>> tags_by_file;
+  std::map<std::string_view, FileTags> tags_by_file;
   for (const std::string &path : files) {
     tags_by_file.try_emplace(path);
   }
-  for (const trace::RequirementTrace &requirement : trace.requirements) {
-    for (const auto &[stage, status] : requirement.stages) {
-      for (const trace::Evidence &evidence : status.evidence) {
-        const trace::Evidence::Tag *tag = evidence.as_tag();
-        if (tag == nullptr) {
-          continue;
-        }
-        auto file = tags_by_file.find(tag->path);
-        if (file != tags_by_file.end()) {
-          file->second.push_back(ContextTag{requirement.id, stage, tag->line, std::nullopt});
+  const auto for_each_context_tag = [&](const auto &visit) {
+    for (const trace::RequirementTrace &requirement : trace.requirements) {
+      for (const auto &[stage, status] : requirement.stages) {
+        for (const trace::Evidence &evidence : status.evidence) {
+          const trace::Evidence::Tag *tag = evidence.as_tag();
+          if (tag == nullptr) {
+            continue;
+          }
+          auto file = tags_by_file.find(tag->path);
+          if (file != tags_by_file.end()) {
+            visit(requirement, stage, tag->line, file->second);
+          }
         }
       }
     }
+  };
+  for_each_context_tag([](const trace::RequirementTrace &, const std::string &, std::uint64_t,
+                          FileTags &file) { ++file.count; });
+  for (auto &[path, file] : tags_by_file) {
+    file.tags.reserve(file.count);
   }
+  for_each_context_tag([](const trace::RequirementTrace &requirement, const std::string &stage,
+                          std::uint64_t line, FileTags &file) {
+    file.tags.push_back(ContextTag{requirement.id, stage, line, std::nullopt});
+  });
 
   std::vector<ContextFile> context_files;
   context_files.reserve(tags_by_file.size());
-  for (auto &[path, tags] : tags_by_file) {
+  for (auto &[path, file] : tags_by_file) {
+    std::vector<ContextTag> &tags = file.tags;
     std::stable_sort(tags.begin(), tags.end(), [&](const ContextTag &a, const ContextTag &b) {
       if (a.line != b.line) {
         return a.line < b.line;
@@ -165,17 +205,19 @@ std::vector<trace::Finding> target_findings(const trace::Trace &trace,
 
 Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
                                                   const std::vector<std::string> &target_ids) {
-  TargetIds ids(target_ids.begin(), target_ids.end());
+  const TargetIds ids = sorted_target_ids(target_ids);
 
-  std::unordered_set<std::string_view> declared;
+  // The trace's requirements already tell which ids are declared; no second index is needed.
+  std::vector<bool> declared(ids.sorted.size(), false);
   for (const trace::RequirementTrace &requirement : trace.requirements) {
-    declared.insert(requirement.id);
-  }
-  for (const std::string &id : ids) {
-    if (!declared.contains(id)) {
-      return Err{fmt::format(
-          "change compile error: requirement '{}' is not declared in the manifest", id)};
+    if (const auto position = ids.find(requirement.id)) {
+      declared[*position] = true;
     }
+  }
+  const auto undeclared = std::find(declared.begin(), declared.end(), false);
+  if (undeclared != declared.end()) {
+    return Err{fmt::format("change compile error: requirement '{}' is not declared in the manifest",
+                           ids.sorted[static_cast<std::size_t>(undeclared - declared.begin())])};
   }
 
   ChangeCompile contract;

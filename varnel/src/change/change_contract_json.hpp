@@ -7,9 +7,10 @@
 
 namespace varnel::change {
 
-// Returns `contract` as pretty-printed JSON (no trailing line break), with the trace report's
-// view of its targets taken from `trace`, the trace it was compiled from; a failure of the JSON
-// writer or reader throws "serialize change contract" or "kernel JSON parses".
+// Returns `contract` as pretty-printed JSON (no trailing line break), its targets shown as the
+// trace report shows them with every object's members sorted by name; `trace` is the trace it
+// was compiled from, which the contract no longer needs. Text that is not UTF-8 throws
+// "serialize trace report" within the targets and "serialize change contract" elsewhere.
 std::string render_change_contract(const ChangeCompile &contract, const trace::Trace &trace);
 
 } // namespace varnel::change

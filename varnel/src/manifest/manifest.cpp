@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace varnel::manifest {
 namespace {
@@ -60,6 +61,14 @@ std::vector<std::string> Manifest::stage_order() const {
   std::sort(custom.begin(), custom.end());
   order.insert(order.end(), custom.begin(), custom.end());
   return order;
+}
+
+ManifestError ManifestError::of(std::string_view reason) {
+  constexpr std::string_view prefix = "manifest_error: ";
+  std::string message;
+  message.reserve(prefix.size() + reason.size());
+  message.append(prefix).append(reason);
+  return ManifestError{std::move(message)};
 }
 
 std::string debug_form(const ManifestError &error) {

@@ -114,6 +114,9 @@ StageSet known_stage_set(const std::vector<StageDef> &custom_stages);
 // Holds the message of a failed load; the message always begins "manifest_error: ".
 struct ManifestError {
   std::string message;
+
+  // Returns the error whose message is "manifest_error: " followed by `reason`.
+  static ManifestError of(std::string_view reason);
 };
 
 // Returns `ManifestError("...")` with the message quoted and its quotes, backslashes and control

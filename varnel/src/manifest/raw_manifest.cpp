@@ -32,7 +32,7 @@ enum class Presence { Optional, Required, EmptyByDefault };
 template <typename Record> struct Member {
   std::string_view key;
   Presence presence;
-  Fault (*read)(Record &, const toml::node &);
+  Fault (*read)(Record &, toml::node &);
 };
 
 // Describes each record: the texts that name it in messages and its members in array-form order.
@@ -87,11 +87,11 @@ bool comes_before(const toml::source_position &a, const toml::source_position &b
 
 // toml++ keeps a table's keys sorted by name; records are filled in document order so that of
 // two faulty values the first one written is reported.
-std::vector<std::pair<const toml::key *, const toml::node *>>
-entries_in_document_order(const toml::table &table) {
-  std::vector<std::pair<const toml::key *, const toml::node *>> entries;
+std::vector<std::pair<const toml::key *, toml::node *>>
+entries_in_document_order(toml::table &table) {
+  std::vector<std::pair<const toml::key *, toml::node *>> entries;
   entries.reserve(table.size());
-  for (const auto &[key, value] : table) {
+  for (auto &&[key, value] : table) {
     entries.emplace_back(&key, &value);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
@@ -116,32 +116,33 @@ template <typename T> Fault store(std::optional<T> &slot, Read<T> value) {
   return std::nullopt;
 }
 
-Read<std::string> read_string(const toml::node &node) {
-  if (const auto *text = node.as_string()) {
-    return text->get();
+// Readers take the text out of the tree, which is thrown away once the records are filled.
+Read<std::string> read_string(toml::node &node) {
+  if (auto *text = node.as_string()) {
+    return std::move(text->get());
   }
   return Err{invalid_type(node, "a string")};
 }
 
-Read<std::vector<std::string>> read_string_list(const toml::node &node) {
-  const auto *array = node.as_array();
+Read<std::vector<std::string>> read_string_list(toml::node &node) {
+  auto *array = node.as_array();
   if (array == nullptr) {
     return Err{invalid_type(node, "a sequence")};
   }
   std::vector<std::string> texts;
   texts.reserve(array->size());
-  for (const toml::node &element : *array) {
+  for (toml::node &element : *array) {
     VARNEL_TRY(std::string text, read_string(element));
     texts.push_back(std::move(text));
   }
   return texts;
 }
 
-Read<std::map<std::string, std::string>> read_string_map(const toml::node &node) {
+Read<std::map<std::string, std::string>> read_string_map(toml::node &node) {
   if (is_datetime(node)) {
     return std::map<std::string, std::string>{{std::string(datetime_key), datetime_text(node)}};
   }
-  const auto *table = node.as_table();
+  auto *table = node.as_table();
   if (table == nullptr) {
     return Err{invalid_type(node, "a map")};
   }
@@ -153,29 +154,28 @@ Read<std::map<std::string, std::string>> read_string_map(const toml::node &node)
   return texts;
 }
 
-template <typename Record> Read<Record> read_record(const toml::node &node);
+template <typename Record> Read<Record> read_record(toml::node &node);
 
-template <typename Record> Read<std::vector<Record>> read_record_list(const toml::node &node) {
-  const auto *array = node.as_array();
+template <typename Record> Read<std::vector<Record>> read_record_list(toml::node &node) {
+  auto *array = node.as_array();
   if (array == nullptr) {
     return Err{invalid_type(node, "a sequence")};
   }
   std::vector<Record> records;
   records.reserve(array->size());
-  for (const toml::node &element : *array) {
+  for (toml::node &element : *array) {
     VARNEL_TRY(Record record, read_record<Record>(element));
     records.push_back(std::move(record));
   }
   return records;
 }
 
-template <typename Record>
-Read<std::map<std::string, Record>> read_record_map(const toml::node &node) {
+template <typename Record> Read<std::map<std::string, Record>> read_record_map(toml::node &node) {
   // A date-time stands for a one-entry table whose value is text, where a record is due.
   if (is_datetime(node)) {
     return Err{invalid_type(node, Shape<Record>::expecting)};
   }
-  const auto *table = node.as_table();
+  auto *table = node.as_table();
   if (table == nullptr) {
     return Err{invalid_type(node, "a map")};
   }
@@ -192,13 +192,13 @@ template <> struct Shape<RawScan> {
   static constexpr std::string_view array_form = "struct RawScan with 4 elements";
   static constexpr std::array<Member<RawScan>, 4> members{{
       {"roots", Presence::Optional,
-       [](RawScan &r, const toml::node &n) { return store(r.roots, read_string_list(n)); }},
+       [](RawScan &r, toml::node &n) { return store(r.roots, read_string_list(n)); }},
       {"exclude", Presence::Optional,
-       [](RawScan &r, const toml::node &n) { return store(r.exclude, read_string_list(n)); }},
+       [](RawScan &r, toml::node &n) { return store(r.exclude, read_string_list(n)); }},
       {"extensions", Presence::Optional,
-       [](RawScan &r, const toml::node &n) { return store(r.extensions, read_string_map(n)); }},
+       [](RawScan &r, toml::node &n) { return store(r.extensions, read_string_map(n)); }},
       {"git", Presence::Optional,
-       [](RawScan &r, const toml::node &n) { return store(r.git, read_string(n)); }},
+       [](RawScan &r, toml::node &n) { return store(r.git, read_string(n)); }},
   }};
 };
 
@@ -207,9 +207,7 @@ template <> struct Shape<RawPolicy> {
   static constexpr std::string_view array_form = "struct RawPolicy with 1 element";
   static constexpr std::array<Member<RawPolicy>, 1> members{{
       {"required_stages", Presence::Optional,
-       [](RawPolicy &r, const toml::node &n) {
-         return store(r.required_stages, read_string_list(n));
-       }},
+       [](RawPolicy &r, toml::node &n) { return store(r.required_stages, read_string_list(n)); }},
   }};
 };
 
@@ -218,17 +216,17 @@ template <> struct Shape<RawRequirement> {
   static constexpr std::string_view array_form = "struct RawRequirement with 5 elements";
   static constexpr std::array<Member<RawRequirement>, 5> members{{
       {"id", Presence::Required,
-       [](RawRequirement &r, const toml::node &n) { return store(r.id, read_string(n)); }},
+       [](RawRequirement &r, toml::node &n) { return store(r.id, read_string(n)); }},
       {"title", Presence::Optional,
-       [](RawRequirement &r, const toml::node &n) { return store(r.title, read_string(n)); }},
+       [](RawRequirement &r, toml::node &n) { return store(r.title, read_string(n)); }},
       {"type", Presence::Optional,
-       [](RawRequirement &r, const toml::node &n) { return store(r.type, read_string(n)); }},
+       [](RawRequirement &r, toml::node &n) { return store(r.type, read_string(n)); }},
       {"required_stages", Presence::Optional,
-       [](RawRequirement &r, const toml::node &n) {
+       [](RawRequirement &r, toml::node &n) {
          return store(r.required_stages, read_string_list(n));
        }},
       {"priority", Presence::Optional,
-       [](RawRequirement &r, const toml::node &n) { return store(r.priority, read_string(n)); }},
+       [](RawRequirement &r, toml::node &n) { return store(r.priority, read_string(n)); }},
   }};
 };
 
@@ -237,7 +235,7 @@ template <> struct Shape<RawTypeDef> {
   static constexpr std::string_view array_form = "struct RawTypeDef with 1 element";
   static constexpr std::array<Member<RawTypeDef>, 1> members{{
       {"description", Presence::Optional,
-       [](RawTypeDef &r, const toml::node &n) { return store(r.description, read_string(n)); }},
+       [](RawTypeDef &r, toml::node &n) { return store(r.description, read_string(n)); }},
   }};
 };
 
@@ -246,7 +244,7 @@ template <> struct Shape<RawStageDef> {
   static constexpr std::string_view array_form = "struct RawStageDef with 1 element";
   static constexpr std::array<Member<RawStageDef>, 1> members{{
       {"description", Presence::Optional,
-       [](RawStageDef &r, const toml::node &n) { return store(r.description, read_string(n)); }},
+       [](RawStageDef &r, toml::node &n) { return store(r.description, read_string(n)); }},
   }};
 };
 
@@ -255,11 +253,11 @@ template <> struct Shape<RawSignoff> {
   static constexpr std::string_view array_form = "struct RawSignoff with 3 elements";
   static constexpr std::array<Member<RawSignoff>, 3> members{{
       {"requirement", Presence::Required,
-       [](RawSignoff &r, const toml::node &n) { return store(r.requirement, read_string(n)); }},
+       [](RawSignoff &r, toml::node &n) { return store(r.requirement, read_string(n)); }},
       {"stage", Presence::Required,
-       [](RawSignoff &r, const toml::node &n) { return store(r.stage, read_string(n)); }},
+       [](RawSignoff &r, toml::node &n) { return store(r.stage, read_string(n)); }},
       {"url", Presence::Required,
-       [](RawSignoff &r, const toml::node &n) { return store(r.url, read_string(n)); }},
+       [](RawSignoff &r, toml::node &n) { return store(r.url, read_string(n)); }},
   }};
 };
 
@@ -268,9 +266,9 @@ template <> struct Shape<RawGroup> {
   static constexpr std::string_view array_form = "struct RawGroup with 2 elements";
   static constexpr std::array<Member<RawGroup>, 2> members{{
       {"name", Presence::Required,
-       [](RawGroup &r, const toml::node &n) { return store(r.name, read_string(n)); }},
+       [](RawGroup &r, toml::node &n) { return store(r.name, read_string(n)); }},
       {"requirements", Presence::Required,
-       [](RawGroup &r, const toml::node &n) { return store(r.requirements, read_string_list(n)); }},
+       [](RawGroup &r, toml::node &n) { return store(r.requirements, read_string_list(n)); }},
   }};
 };
 
@@ -279,9 +277,9 @@ template <> struct Shape<RawPlacement> {
   static constexpr std::string_view array_form = "struct RawPlacement with 2 elements";
   static constexpr std::array<Member<RawPlacement>, 2> members{{
       {"enforce", Presence::Optional,
-       [](RawPlacement &r, const toml::node &n) { return store(r.enforce, read_string(n)); }},
+       [](RawPlacement &r, toml::node &n) { return store(r.enforce, read_string(n)); }},
       {"module_banner", Presence::Optional,
-       [](RawPlacement &r, const toml::node &n) { return store(r.module_banner, read_string(n)); }},
+       [](RawPlacement &r, toml::node &n) { return store(r.module_banner, read_string(n)); }},
   }};
 };
 
@@ -289,33 +287,31 @@ template <> struct Shape<RawPlacement> {
 template <> struct Shape<RawManifest> {
   static constexpr std::array<Member<RawManifest>, 8> members{{
       {"scan", Presence::Optional,
-       [](RawManifest &r, const toml::node &n) { return store(r.scan, read_record<RawScan>(n)); }},
+       [](RawManifest &r, toml::node &n) { return store(r.scan, read_record<RawScan>(n)); }},
       {"policy", Presence::Optional,
-       [](RawManifest &r, const toml::node &n) {
-         return store(r.policy, read_record<RawPolicy>(n));
-       }},
+       [](RawManifest &r, toml::node &n) { return store(r.policy, read_record<RawPolicy>(n)); }},
       {"requirements", Presence::EmptyByDefault,
-       [](RawManifest &r, const toml::node &n) {
+       [](RawManifest &r, toml::node &n) {
          return store(r.requirements, read_record_list<RawRequirement>(n));
        }},
       {"types", Presence::EmptyByDefault,
-       [](RawManifest &r, const toml::node &n) {
+       [](RawManifest &r, toml::node &n) {
          return store(r.types, read_record_map<RawTypeDef>(n));
        }},
       {"stages", Presence::EmptyByDefault,
-       [](RawManifest &r, const toml::node &n) {
+       [](RawManifest &r, toml::node &n) {
          return store(r.stages, read_record_map<RawStageDef>(n));
        }},
       {"signoffs", Presence::EmptyByDefault,
-       [](RawManifest &r, const toml::node &n) {
+       [](RawManifest &r, toml::node &n) {
          return store(r.signoffs, read_record_list<RawSignoff>(n));
        }},
       {"groups", Presence::EmptyByDefault,
-       [](RawManifest &r, const toml::node &n) {
+       [](RawManifest &r, toml::node &n) {
          return store(r.groups, read_record_list<RawGroup>(n));
        }},
       {"placement", Presence::Optional,
-       [](RawManifest &r, const toml::node &n) {
+       [](RawManifest &r, toml::node &n) {
          return store(r.placement, read_record<RawPlacement>(n));
        }},
   }};
@@ -324,7 +320,7 @@ template <> struct Shape<RawManifest> {
 // `table` is null for a date-time given where a table is due: its one key is the reader's own
 // and matches no member, so only the settling of members remains.
 template <typename Record>
-Read<Record> fill_from_table(const toml::table *table, toml::source_position where) {
+Read<Record> fill_from_table(toml::table *table, toml::source_position where) {
   constexpr auto &members = Shape<Record>::members;
   Record record{};
   std::array<bool, members.size()> given{};
@@ -354,7 +350,7 @@ Read<Record> fill_from_table(const toml::table *table, toml::source_position whe
   return record;
 }
 
-template <typename Record> Read<Record> fill_from_array(const toml::array &array) {
+template <typename Record> Read<Record> fill_from_array(toml::array &array) {
   constexpr auto &members = Shape<Record>::members;
   Record record{};
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -370,11 +366,11 @@ template <typename Record> Read<Record> fill_from_array(const toml::array &array
   return record;
 }
 
-template <typename Record> Read<Record> read_record(const toml::node &node) {
-  if (const auto *table = node.as_table()) {
+template <typename Record> Read<Record> read_record(toml::node &node) {
+  if (auto *table = node.as_table()) {
     return fill_from_table<Record>(table, node.source().begin);
   }
-  if (const auto *array = node.as_array()) {
+  if (auto *array = node.as_array()) {
     return fill_from_array<Record>(*array);
   }
   if (is_datetime(node)) {

@@ -140,23 +140,10 @@ std::optional<std::string_view> next_bracket_token(std::string_view segment, std
   return std::nullopt;
 }
 
-bool is_stage_shaped(std::string_view text) {
-  if (text.empty() || text.front() < 'a' || text.front() > 'z') {
-    return false;
-  }
-  for (const char c : text.substr(1)) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!allowed) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool is_tag_shaped(std::string_view token) {
   const std::size_t split = token.find(arrow);
   return split != std::string_view::npos &&
-         is_stage_shaped(support::trim_white_space(token.substr(0, split)));
+         manifest::is_lower_name(support::trim_white_space(token.substr(0, split)));
 }
 
 bool is_requirement_id(std::string_view text) {

@@ -23,11 +23,8 @@ struct Tag {
 // no list.
 std::optional<std::string_view> next_bracket_token(std::string_view segment, std::size_t &from);
 
-// Returns whether `text` matches [a-z][a-z0-9_-]* (ASCII only).
-bool is_stage_shaped(std::string_view text);
-
 // Returns whether `token` holds "->" and its text before the first "->", trimmed of Unicode white
-// space, is stage-shaped.
+// space, is shaped like a stage name (`manifest::is_lower_name`).
 bool is_tag_shaped(std::string_view token);
 
 // Returns whether `text` is "REQ-" followed by groups of [A-Z0-9]+ joined by single '-'.

@@ -3,22 +3,44 @@
 #include "support/invariant.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 
 namespace varnel::trace {
 namespace {
 
 using StageEvidence = std::map<std::string, std::vector<Evidence>>;
 
-// Keyed by views into the manifest's requirement ids, which outlive one evaluation.
-using CollectedEvidence = std::map<std::string_view, StageEvidence>;
+// One slot per distinct declared id, keyed by views into the manifest's requirement ids, which
+// outlive one evaluation; the same map tells whether a tag's id is declared.
+struct CollectedEvidence {
+  std::unordered_map<std::string_view, std::size_t> slot_of;
+  std::vector<StageEvidence> slots;
+  // How many requirements still read each slot, so that the last one can take it over.
+  std::vector<std::size_t> readers;
+};
 
-void append_unique(std::vector<Evidence> &list, Evidence evidence) {
-  // Lists stay short (one entry per tag line), so a linear search beats keeping a second index.
-  if (std::find(list.begin(), list.end(), evidence) == list.end()) {
-    list.push_back(std::move(evidence));
+CollectedEvidence empty_collection(const std::vector<manifest::Requirement> &requirements) {
+  CollectedEvidence collected;
+  collected.slot_of.reserve(requirements.size());
+  for (const manifest::Requirement &requirement : requirements) {
+    auto [entry, added] = collected.slot_of.try_emplace(requirement.id, collected.slots.size());
+    if (added) {
+      collected.slots.emplace_back();
+      collected.readers.push_back(0);
+    }
+    ++collected.readers[entry->second];
   }
+  return collected;
+}
+
+// Sorting once and dropping neighbours keeps de-duplication n log n where a search per arrival
+// would grow with the square of one stage's evidence.
+void sort_unique(std::vector<Evidence> &evidence) {
+  std::sort(evidence.begin(), evidence.end());
+  evidence.erase(std::unique(evidence.begin(), evidence.end()), evidence.end());
 }
 
 Finding undeclared_id_finding(const scan::TagHit &hit) {
@@ -61,17 +83,82 @@ Finding missing_stage_finding(const manifest::Requirement &requirement, const st
   return finding;
 }
 
+// Calls `visit(slot, stage, evidence)` for the tags of declared ids, in scan order, and then for
+// every sign-off; `evidence` makes the item on demand. Reports the tags of undeclared ids as
+// findings when `findings` is not null.
+template <typename Visit>
+void visit_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
+                    const CollectedEvidence &collected, std::vector<Finding> *findings,
+                    const Visit &visit) {
+  for (const scan::TagHit &hit : scan.tags) {
+    auto slot = collected.slot_of.find(hit.id);
+    if (slot == collected.slot_of.end()) {
+      if (findings != nullptr) {
+        findings->push_back(undeclared_id_finding(hit));
+      }
+      continue;
+    }
+    visit(slot->second, hit.stage, [&hit] { return Evidence::tag(hit.path, hit.line); });
+  }
+  for (const manifest::Signoff &signoff : manifest.signoffs) {
+    auto slot = collected.slot_of.find(signoff.requirement);
+    expect_invariant(slot != collected.slot_of.end(), "signoff requirement declared");
+    visit(slot->second, signoff.stage, [&signoff] { return Evidence::signoff(signoff.url); });
+  }
+}
+
+// Files every tag of a declared id and every sign-off under its requirement and stage, each list
+// sorted without repeats, and reports the tags of undeclared ids as findings.
+void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
+                      CollectedEvidence &collected, std::vector<Finding> &findings) {
+  // Counting first sizes each list once; a list grown by doubling would leave a trail of freed
+  // buffers as large as itself.
+  std::vector<std::map<std::string_view, std::size_t>> counts(collected.slots.size());
+  visit_evidence(manifest, scan, collected, nullptr,
+                 [&counts](std::size_t slot, const std::string &stage, const auto &) {
+                   ++counts[slot][stage];
+                 });
+  for (std::size_t slot = 0; slot < counts.size(); ++slot) {
+    for (const auto &[stage, count] : counts[slot]) {
+      collected.slots[slot][std::string(stage)].reserve(count);
+    }
+  }
+  visit_evidence(manifest, scan, collected, &findings,
+                 [&collected](std::size_t slot, const std::string &stage, const auto &evidence) {
+                   collected.slots[slot][stage].push_back(evidence());
+                 });
+  for (StageEvidence &slot : collected.slots) {
+    for (auto &[stage, evidence] : slot) {
+      sort_unique(evidence);
+    }
+  }
+}
+
+// Sorting the manifest's requirements before evaluating them moves pointers, not traces.
+std::vector<const manifest::Requirement *>
+sorted_by_id(const std::vector<manifest::Requirement> &requirements) {
+  std::vector<const manifest::Requirement *> sorted;
+  sorted.reserve(requirements.size());
+  for (const manifest::Requirement &requirement : requirements) {
+    sorted.push_back(&requirement);
+  }
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
+  return sorted;
+}
+
 } // namespace
 
 RequirementTrace requirement_trace(const manifest::Requirement &requirement,
-                                   const StageEvidence &collected,
+                                   StageEvidence collected,
                                    const std::vector<std::string> &stage_order,
                                    std::vector<Finding> &findings) {
   std::map<std::string, StageStatus> stages;
   for (const std::string &stage : stage_order) {
     auto entry = collected.find(stage);
     std::vector<Evidence> evidence =
-        entry == collected.end() ? std::vector<Evidence>{} : entry->second;
+        entry == collected.end() ? std::vector<Evidence>{} : std::move(entry->second);
     bool complete = !evidence.empty();
     stages.insert_or_assign(stage, StageStatus{complete, std::move(evidence)});
   }
@@ -89,34 +176,10 @@ RequirementTrace requirement_trace(const manifest::Requirement &requirement,
 }
 
 Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan) {
-  std::unordered_set<std::string_view> declared_ids;
-  for (const manifest::Requirement &requirement : manifest.requirements) {
-    declared_ids.insert(requirement.id);
-  }
   std::vector<std::string> stage_order = manifest.stage_order();
-
-  CollectedEvidence collected;
-  for (const manifest::Requirement &requirement : manifest.requirements) {
-    collected.try_emplace(requirement.id);
-  }
-
+  CollectedEvidence collected = empty_collection(manifest.requirements);
   std::vector<Finding> findings;
-  for (const scan::TagHit &hit : scan.tags) {
-    if (!declared_ids.contains(hit.id)) {
-      findings.push_back(undeclared_id_finding(hit));
-      continue;
-    }
-    auto entry = collected.find(hit.id);
-    expect_invariant(entry != collected.end(), "declared id");
-    append_unique(entry->second[hit.stage], Evidence::tag(hit.path, hit.line));
-  }
-
-  for (const manifest::Signoff &signoff : manifest.signoffs) {
-    auto entry = collected.find(signoff.requirement);
-    expect_invariant(entry != collected.end(), "signoff requirement declared");
-    append_unique(entry->second[signoff.stage], Evidence::signoff(signoff.url));
-  }
-
+  collect_evidence(manifest, scan, collected, findings);
   for (const scan::MalformedTag &malformed : scan.malformed) {
     findings.push_back(parse_error_finding(malformed));
   }
@@ -124,20 +187,23 @@ Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &sc
     findings.push_back(scan_error_finding(error));
   }
 
+  // Room for every required stage to be missing: the list then never grows by doubling, which
+  // would hold the old and the new list at once.
+  std::size_t missing_at_most = 0;
+  for (const manifest::Requirement &requirement : manifest.requirements) {
+    missing_at_most += requirement.required_stages.size();
+  }
+  findings.reserve(findings.size() + missing_at_most);
+
   std::vector<RequirementTrace> requirements;
   requirements.reserve(manifest.requirements.size());
-  for (const manifest::Requirement &requirement : manifest.requirements) {
+  for (const manifest::Requirement *requirement : sorted_by_id(manifest.requirements)) {
+    const std::size_t slot = collected.slot_of.at(requirement->id);
+    // A repeated id, which only a hand-built manifest holds, reads the same evidence again.
+    StageEvidence evidence =
+        --collected.readers[slot] == 0 ? std::move(collected.slots[slot]) : collected.slots[slot];
     requirements.push_back(
-        requirement_trace(requirement, collected.at(requirement.id), stage_order, findings));
-  }
-
-  std::stable_sort(
-      requirements.begin(), requirements.end(),
-      [](const RequirementTrace &a, const RequirementTrace &b) { return a.id < b.id; });
-  for (RequirementTrace &requirement : requirements) {
-    for (auto &[stage, status] : requirement.stages) {
-      std::sort(status.evidence.begin(), status.evidence.end());
-    }
+        requirement_trace(*requirement, std::move(evidence), stage_order, findings));
   }
   sort_findings(findings);
 

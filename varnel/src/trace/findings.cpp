@@ -1,6 +1,9 @@
 #include "trace/trace.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <utility>
 
 namespace varnel::trace {
 
@@ -41,9 +44,29 @@ std::strong_ordering compare_trace_findings(const Finding &a, const Finding &b) 
 }
 
 void sort_findings(std::vector<Finding> &findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
-    return compare_trace_findings(a, b) < 0;
+  // A finding is large, so the sort orders positions and each finding then moves along its cycle
+  // of the permutation, without a second list or a merge buffer of findings.
+  std::vector<std::size_t> order(findings.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&findings](std::size_t a, std::size_t b) {
+    return compare_trace_findings(findings[a], findings[b]) < 0;
   });
+  // order[i] names the finding that belongs at i; a placed position is marked by order[i] == i.
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) {
+      continue;
+    }
+    Finding carried = std::move(findings[start]);
+    std::size_t hole = start;
+    while (order[hole] != start) {
+      const std::size_t next = order[hole];
+      findings[hole] = std::move(findings[next]);
+      order[hole] = hole;
+      hole = next;
+    }
+    findings[hole] = std::move(carried);
+    order[hole] = hole;
+  }
 }
 
 } // namespace varnel::trace

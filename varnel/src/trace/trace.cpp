@@ -19,13 +19,23 @@ bool RequirementTrace::is_complete() const {
                      });
 }
 
+void TraceSummary::count(const RequirementTrace &requirement) {
+  ++requirement_count;
+  if (requirement.is_complete()) {
+    ++complete_count;
+  } else {
+    ++incomplete_count;
+  }
+  if (requirement.type) {
+    ++counts_by_type[*requirement.type];
+  }
+}
+
 TraceSummary TraceSummary::of(const Trace &trace) {
   TraceSummary summary;
-  summary.requirement_count = trace.requirements.size();
-  summary.complete_count = static_cast<std::uint64_t>(
-      std::count_if(trace.requirements.begin(), trace.requirements.end(),
-                    [](const RequirementTrace &requirement) { return requirement.is_complete(); }));
-  summary.incomplete_count = summary.requirement_count - summary.complete_count;
+  for (const RequirementTrace &requirement : trace.requirements) {
+    summary.count(requirement);
+  }
   summary.finding_count = trace.findings.size();
   return summary;
 }

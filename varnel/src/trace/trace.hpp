@@ -31,7 +31,7 @@ struct Evidence {
     std::uint64_t line = 0;
     auto operator<=>(const Tag &) const = default;
     // Compares the line before the path, since the evidence of one stage mostly shares one file
-    // and de-duplication asks for equality once per element already collected.
+    // and de-duplication compares every pair of sorted neighbours.
     bool operator==(const Tag &other) const { return line == other.line && path == other.path; }
   };
   // Holds a sign-off's url exactly as the manifest wrote it.
@@ -108,27 +108,33 @@ struct Trace {
   std::vector<manifest::Group> groups;
 };
 
-// Holds the counts a trace report's summary shows.
+// Holds the counts a trace report's summary shows; `counts_by_type` counts the requirements of
+// each type, leaving untyped ones out.
 struct TraceSummary {
   std::uint64_t requirement_count = 0;
   std::uint64_t complete_count = 0;
   std::uint64_t incomplete_count = 0;
   std::uint64_t finding_count = 0;
+  std::map<std::string, std::uint64_t> counts_by_type;
+
+  // Adds `requirement` to the requirement counts.
+  void count(const RequirementTrace &requirement);
 
   // Returns the counts over every requirement and finding of `trace`.
   static TraceSummary of(const Trace &trace);
 };
 
 // Returns the evaluation of `manifest`'s requirements against `scan`'s tags and the manifest's
-// sign-offs; problems become findings, and a broken invariant ("declared id", "signoff
-// requirement declared", "stage in map") throws `InvariantViolation`.
+// sign-offs; problems become findings, and a broken invariant ("signoff requirement declared",
+// "stage in map") throws `InvariantViolation`.
 Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan);
 
-// Returns the evaluation of `requirement` over `collected` (its evidence by stage, in arrival
-// order) with one stage entry per stage of `stage_order`, and appends its "missing_stage"
-// findings to `findings`; a required stage outside `stage_order` throws "stage in map".
+// Returns the evaluation of `requirement` over `collected` (its evidence by stage, each list
+// sorted without repeats, taken over into the result) with one stage entry per stage of
+// `stage_order`, and appends its "missing_stage" findings to `findings`; a required stage outside
+// `stage_order` throws "stage in map".
 RequirementTrace requirement_trace(const manifest::Requirement &requirement,
-                                   const std::map<std::string, std::vector<Evidence>> &collected,
+                                   std::map<std::string, std::vector<Evidence>> collected,
                                    const std::vector<std::string> &stage_order,
                                    std::vector<Finding> &findings);
 

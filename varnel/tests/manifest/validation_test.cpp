@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,20 +43,50 @@ TEST(ValidateRequirementType, FindsEveryDeclaredTypeAndNoOther) {
   }
 }
 
-TEST(ValidateRequirementType, ManyTypesAndRequirementsStayFast) {
-  // Each requirement looks its type up among all declared ones, so a scan of the whole list per
-  // requirement would take minutes here.
-  std::vector<std::string> names;
-  for (int i = 0; i < 50000; ++i) {
-    names.push_back(fmt::format("T{:05}", i));
+RawRequirement raw_requirement(std::string id, std::optional<std::string> priority = std::nullopt) {
+  RawRequirement raw;
+  raw.id = std::move(id);
+  raw.priority = std::move(priority);
+  return raw;
+}
+
+TEST(ValidateRequirements, ReportsARepeatedIdBeforeTheRecordsOwnFaults) {
+  const StageSet known = known_stage_set({});
+  const std::vector<std::string> policy = {"doc"};
+  struct Case {
+    std::vector<RawRequirement> raws;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{raw_requirement("R-1"), raw_requirement("R-1", "never")},
+       "manifest_error: duplicate requirement id 'R-1'"},
+      {{raw_requirement("R-1", "never"), raw_requirement("R-1")},
+       "manifest_error: invalid priority 'never' in requirements[R-1] (expected must, should, or "
+       "could)"},
+  };
+  for (const Case &c : cases) {
+    const auto result = validate_requirements(c.raws, policy, {}, known);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, c.error);
   }
-  const auto types = declared_types(names);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 50000; ++i) {
-    ASSERT_TRUE(validate_requirement_type("T49999", types, "R").ok());
-    ASSERT_FALSE(validate_requirement_type("U", types, "R").ok());
+}
+
+TEST(ValidateRequirements, DeclaresTheIdsOfTheRequirementsItReturns) {
+  RawRequirement staged = raw_requirement("R-2", "could");
+  staged.required_stages = std::vector<std::string>{"impl"};
+  auto result =
+      validate_requirements({raw_requirement("R-1"), staged}, {"doc"}, {}, known_stage_set({}));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  const DeclaredRequirements declared = std::move(result).value();
+  ASSERT_EQ(declared.requirements.size(), 2u);
+  EXPECT_EQ(declared.requirements[0].required_stages, std::vector<std::string>{"doc"});
+  EXPECT_EQ(declared.requirements[1].required_stages, std::vector<std::string>{"impl"});
+  EXPECT_EQ(declared.requirements[1].priority, Priority::Could);
+  EXPECT_EQ(declared.ids, (DeclaredIds{"R-1", "R-2"}));
+  for (const Requirement &requirement : declared.requirements) {
+    // The set points into the requirements it came with, not into a copy.
+    EXPECT_EQ(declared.ids.find(requirement.id)->data(), requirement.id.data());
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 } // namespace

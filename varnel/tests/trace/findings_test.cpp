@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,33 @@ TEST(SortFindings, KeepsTheOrderOfEqualFindings) {
   std::vector<std::string> expected = expected_a;
   expected.insert(expected.end(), expected_b.begin(), expected_b.end());
   EXPECT_EQ(messages, expected);
+}
+
+TEST(SortFindings, PutsEveryArrivalOrderInPlace) {
+  // Every order of six findings, two of them equal in every key, so each shape of permutation
+  // (fixed points, swaps, long cycles) has to land each finding in its place.
+  std::vector<Finding> sorted;
+  for (const char *path : {"a", "b", "c", "d", "d"}) {
+    sorted.push_back(finding("parse_error", std::nullopt, path, 1, std::nullopt, path));
+  }
+  sorted.push_back(finding("undeclared_id", "REQ-1", "a", 1, std::nullopt, "last"));
+  sorted[4].message = "d second";
+  std::vector<std::size_t> arrival = {0, 1, 2, 3, 4, 5};
+  do {
+    std::vector<Finding> findings;
+    for (std::size_t position : arrival) {
+      findings.push_back(sorted[position]);
+    }
+    // Equal findings keep their arrival order.
+    std::vector<Finding> expected = sorted;
+    const auto first_d = std::find(arrival.begin(), arrival.end(), 3);
+    const auto second_d = std::find(arrival.begin(), arrival.end(), 4);
+    if (second_d < first_d) {
+      std::swap(expected[3], expected[4]);
+    }
+    sort_findings(findings);
+    EXPECT_EQ(findings, expected);
+  } while (std::next_permutation(arrival.begin(), arrival.end()));
 }
 
 TEST(Evidence, OrdersTagsBeforeSignoffsAndComparesBytewise) {

@@ -1,0 +1,161 @@
+#include "output/json_writer.hpp"
+
+#include "support/invariant.hpp"
+#include "support/utf8.hpp"
+
+#include <fmt/format.h>
+
+namespace varnel::output {
+namespace {
+
+constexpr std::size_t indent_width = 2;
+
+// Returns the escape of a byte that may not stand for itself inside a JSON string, or an empty
+// view; bytes of multi-byte characters and DEL stand for themselves.
+std::string_view short_escape(unsigned char byte) {
+  switch (byte) {
+  case '\b':
+    return "\\b";
+  case '\t':
+    return "\\t";
+  case '\n':
+    return "\\n";
+  case '\f':
+    return "\\f";
+  case '\r':
+    return "\\r";
+  case '"':
+    return "\\\"";
+  case '\\':
+    return "\\\\";
+  default:
+    return {};
+  }
+}
+
+} // namespace
+
+void JsonWriter::put(std::string_view bytes) {
+  if (pass_ == JsonPass::Write) {
+    text.append(bytes);
+  } else {
+    measured_ += bytes.size();
+  }
+}
+
+void JsonWriter::put(char byte) {
+  if (pass_ == JsonPass::Write) {
+    text += byte;
+  } else {
+    ++measured_;
+  }
+}
+
+void JsonWriter::put_spaces(std::size_t count) {
+  if (pass_ == JsonPass::Write) {
+    text.append(count, ' ');
+  } else {
+    measured_ += count;
+  }
+}
+
+void JsonWriter::put_escaped(std::string_view value) {
+  std::size_t plain_start = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      continue;
+    }
+    put(value.substr(plain_start, i - plain_start));
+    plain_start = i + 1;
+    if (const std::string_view escape = short_escape(byte); !escape.empty()) {
+      put(escape);
+    } else {
+      constexpr std::string_view hex = "0123456789abcdef";
+      const char code[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+      put(std::string_view(code, sizeof code));
+    }
+  }
+  put(value.substr(plain_start));
+}
+
+void JsonWriter::start_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (counts_.empty()) {
+    return;
+  }
+  put(counts_.back()++ == 0 ? "\n" : ",\n");
+  put_spaces(counts_.size() * indent_width);
+}
+
+void JsonWriter::close(char bracket) {
+  const bool empty = counts_.back() == 0;
+  counts_.pop_back();
+  if (!empty) {
+    put('\n');
+    put_spaces(counts_.size() * indent_width);
+  }
+  put(bracket);
+}
+
+void JsonWriter::begin_object() {
+  start_value();
+  put('{');
+  counts_.push_back(0);
+}
+
+void JsonWriter::end_object() { close('}'); }
+
+void JsonWriter::begin_array() {
+  start_value();
+  put('[');
+  counts_.push_back(0);
+}
+
+void JsonWriter::end_array() { close(']'); }
+
+void JsonWriter::key(std::string_view name) {
+  string(name);
+  put(": ");
+  after_key_ = true;
+}
+
+void JsonWriter::string(std::string_view value) {
+  expect_invariant(support::is_valid_utf8(value), refusal);
+  start_value();
+  put('"');
+  put_escaped(value);
+  put('"');
+}
+
+void JsonWriter::number(std::uint64_t value) {
+  start_value();
+  const fmt::format_int digits(value);
+  put(std::string_view(digits.data(), digits.size()));
+}
+
+void JsonWriter::boolean(bool value) {
+  start_value();
+  put(value ? "true" : "false");
+}
+
+void write_optional(JsonWriter &writer, std::string_view name,
+                    const std::optional<std::string> &value) {
+  if (value) {
+    writer.key(name);
+    writer.string(*value);
+  }
+}
+
+void write_optional(JsonWriter &writer, std::string_view name,
+                    const std::optional<std::uint64_t> &value) {
+  if (value) {
+    writer.key(name);
+    writer.number(*value);
+  }
+}
+
+} // namespace varnel::output

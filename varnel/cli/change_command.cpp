@@ -54,7 +54,7 @@ Result<std::string, std::string> run_change_compile(const std::filesystem::path 
                                           manifest->scan_extensions, manifest->scan_git,
                                           manifest->known_stages());
   const auto trace = trace::build_trace(*manifest, scan);
-  VARNEL_TRY(auto contract, change::compile_change(trace, target_ids));
+  VARNEL_TRY_ASSIGN(auto contract, change::compile_change(trace, target_ids));
   change::annotate_enclosing_symbols(contract, root);
   if (format == ContractFormat::Json) {
     return change::render_change_contract(contract, trace);

@@ -157,7 +157,7 @@ Result<RunOptions, std::string> parse_options(std::span<const std::string> args)
       }
       value = args[++i];
     }
-    VARNEL_CHECK(apply_option(name, value, options, pending));
+    VARNEL_TRY(apply_option(name, value, options, pending));
   }
 
   if (pending.ignored && pending.include_ignored) {

@@ -26,29 +26,30 @@ Result<Manifest, ManifestError> load_manifest(const std::filesystem::path &root)
   RawManifest &raw = parsed.value();
 
   Manifest manifest;
-  VARNEL_TRY(manifest.stages, validate_custom_stages(std::move(raw.stages)));
-  VARNEL_TRY(manifest.types, validate_types(std::move(raw.types)));
+  VARNEL_TRY_ASSIGN(manifest.stages, validate_custom_stages(std::move(raw.stages)));
+  VARNEL_TRY_ASSIGN(manifest.types, validate_types(std::move(raw.types)));
   const StageSet known = known_stage_set(manifest.stages);
 
   std::vector<std::string> policy = default_required_stages;
   if (raw.policy && raw.policy->required_stages) {
-    VARNEL_CHECK(
-        validate_stage_list(*raw.policy->required_stages, "policy.required_stages", known));
+    VARNEL_TRY(validate_stage_list(*raw.policy->required_stages, "policy.required_stages", known));
     policy = std::move(*raw.policy->required_stages);
   }
 
   RawScan scan = std::move(raw.scan).value_or(RawScan{});
-  VARNEL_TRY(manifest.scan_roots, validate_scan_roots(root, scan.roots));
-  VARNEL_TRY(manifest.scan_excludes, validate_scan_excludes(std::move(scan.exclude)));
-  VARNEL_TRY(manifest.scan_extensions, validate_scan_extensions(scan.extensions));
-  VARNEL_TRY(manifest.scan_git, parse_git_strategy(scan.git));
+  VARNEL_TRY_ASSIGN(manifest.scan_roots, validate_scan_roots(root, scan.roots));
+  VARNEL_TRY_ASSIGN(manifest.scan_excludes, validate_scan_excludes(std::move(scan.exclude)));
+  VARNEL_TRY_ASSIGN(manifest.scan_extensions, validate_scan_extensions(scan.extensions));
+  VARNEL_TRY_ASSIGN(manifest.scan_git, parse_git_strategy(scan.git));
 
-  VARNEL_TRY(DeclaredRequirements declared,
-             validate_requirements(std::move(raw.requirements), policy, manifest.types, known));
-  VARNEL_TRY(manifest.signoffs, validate_signoffs(std::move(raw.signoffs), declared.ids, known));
-  VARNEL_TRY(manifest.groups, validate_groups(std::move(raw.groups), declared.ids));
+  VARNEL_TRY_ASSIGN(
+      DeclaredRequirements declared,
+      validate_requirements(std::move(raw.requirements), policy, manifest.types, known));
+  VARNEL_TRY_ASSIGN(manifest.signoffs,
+                    validate_signoffs(std::move(raw.signoffs), declared.ids, known));
+  VARNEL_TRY_ASSIGN(manifest.groups, validate_groups(std::move(raw.groups), declared.ids));
   manifest.requirements = std::move(declared.requirements);
-  VARNEL_TRY(manifest.placement, parse_placement(raw.placement));
+  VARNEL_TRY_ASSIGN(manifest.placement, parse_placement(raw.placement));
   return manifest;
 }
 

@@ -132,7 +132,7 @@ Read<std::vector<std::string>> read_string_list(toml::node &node) {
   std::vector<std::string> texts;
   texts.reserve(array->size());
   for (toml::node &element : *array) {
-    VARNEL_TRY(std::string text, read_string(element));
+    VARNEL_TRY_ASSIGN(std::string text, read_string(element));
     texts.push_back(std::move(text));
   }
   return texts;
@@ -148,7 +148,7 @@ Read<std::map<std::string, std::string>> read_string_map(toml::node &node) {
   }
   std::map<std::string, std::string> texts;
   for (const auto &[key, value] : entries_in_document_order(*table)) {
-    VARNEL_TRY(std::string text, read_string(*value));
+    VARNEL_TRY_ASSIGN(std::string text, read_string(*value));
     texts.emplace(std::string(key->str()), std::move(text));
   }
   return texts;
@@ -164,7 +164,7 @@ template <typename Record> Read<std::vector<Record>> read_record_list(toml::node
   std::vector<Record> records;
   records.reserve(array->size());
   for (toml::node &element : *array) {
-    VARNEL_TRY(Record record, read_record<Record>(element));
+    VARNEL_TRY_ASSIGN(Record record, read_record<Record>(element));
     records.push_back(std::move(record));
   }
   return records;
@@ -181,7 +181,7 @@ template <typename Record> Read<std::map<std::string, Record>> read_record_map(t
   }
   std::map<std::string, Record> records;
   for (const auto &[key, value] : entries_in_document_order(*table)) {
-    VARNEL_TRY(Record record, read_record<Record>(*value));
+    VARNEL_TRY_ASSIGN(Record record, read_record<Record>(*value));
     records.emplace(std::string(key->str()), std::move(record));
   }
   return records;

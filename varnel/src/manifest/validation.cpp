@@ -194,7 +194,7 @@ validate_requirements(std::vector<RawRequirement> raws, const std::vector<std::s
       return fail(fmt::format("duplicate requirement id '{}'", raw.id));
     }
     if (raw.required_stages) {
-      VARNEL_CHECK(validate_stage_list(
+      VARNEL_TRY(validate_stage_list(
           *raw.required_stages, fmt::format("requirements[{}].required_stages", raw.id), known));
     }
     Priority priority = Priority::Must;
@@ -208,7 +208,7 @@ validate_requirements(std::vector<RawRequirement> raws, const std::vector<std::s
       priority = *parsed;
     }
     if (raw.type) {
-      VARNEL_CHECK(validate_requirement_type(*raw.type, types, raw.id));
+      VARNEL_TRY(validate_requirement_type(*raw.type, types, raw.id));
     }
     std::vector<std::string> stages =
         raw.required_stages ? std::move(*raw.required_stages) : policy;

@@ -46,16 +46,17 @@ private:
 
 // Evaluates `expr` (a Result); on error returns the error from the enclosing function, otherwise
 // moves the value into the declaration `decl`.
-#define VARNEL_TRY(decl, expr)                                                                     \
+#define VARNEL_TRY_ASSIGN(decl, expr)                                                              \
   auto VARNEL_CONCAT(varnel_try_, __LINE__) = (expr);                                              \
   if (!VARNEL_CONCAT(varnel_try_, __LINE__).ok())                                                  \
     return ::varnel::Err{std::move(VARNEL_CONCAT(varnel_try_, __LINE__)).error()};                 \
   decl = std::move(VARNEL_CONCAT(varnel_try_, __LINE__)).value()
 
-// Evaluates `expr` (a Result whose value is not needed) and returns its error, if any.
-#define VARNEL_CHECK(expr)                                                                         \
+// Evaluates `expr` (a Result whose value is not needed) and passes its error, if any, up to the
+// caller by returning it; not an assertion.
+#define VARNEL_TRY(expr)                                                                           \
   do {                                                                                             \
-    auto varnel_check_result = (expr);                                                             \
-    if (!varnel_check_result.ok())                                                                 \
-      return ::varnel::Err{std::move(varnel_check_result).error()};                                \
+    auto varnel_try_result = (expr);                                                               \
+    if (!varnel_try_result.ok())                                                                   \
+      return ::varnel::Err{std::move(varnel_try_result).error()};                                  \
   } while (false)

@@ -15,8 +15,8 @@ Result<int, std::string> parse_digit(char c) {
 }
 
 Result<int, std::string> sum_digits(char a, char b) {
-  VARNEL_TRY(int x, parse_digit(a));
-  VARNEL_TRY(int y, parse_digit(b));
+  VARNEL_TRY_ASSIGN(int x, parse_digit(a));
+  VARNEL_TRY_ASSIGN(int y, parse_digit(b));
   return x + y;
 }
 

@@ -2,17 +2,12 @@
 
 namespace varnel::symbols {
 
-TsNode::~TsNode() {
-  // Dropping the last holder of a deep chain would otherwise recurse once per ancestor.
-  std::shared_ptr<TsNode> ancestor = std::move(parent_);
-  while (ancestor && ancestor.use_count() == 1) {
-    ancestor = std::move(ancestor->parent_);
-  }
-}
-
 std::optional<TsNode> TsNode::parent() const {
-  if (parent_) {
-    return *parent_;
+  if (knows_ancestors_) {
+    if (ancestors_.empty()) {
+      return std::nullopt;
+    }
+    return TsNode(ancestors_.back(), ancestors_.first(ancestors_.size() - 1));
   }
   // tree-sitter finds the parent by descending from the root, a cost that grows with the depth.
   const TSNode parent = ts_node_parent(node_);
@@ -35,14 +30,43 @@ void TsNode::append_children(std::vector<TsNode> &out) const {
   if (ts_node_child_count(node_) == 0) {
     return;
   }
-  const auto self = std::make_shared<TsNode>(*this);
   TSTreeCursor cursor = ts_tree_cursor_new(node_);
   if (ts_tree_cursor_goto_first_child(&cursor)) {
     do {
-      out.push_back(TsNode(ts_tree_cursor_current_node(&cursor), self));
+      out.emplace_back(ts_tree_cursor_current_node(&cursor));
     } while (ts_tree_cursor_goto_next_sibling(&cursor));
   }
   ts_tree_cursor_delete(&cursor);
+}
+
+TsCursor::TsCursor(TSNode root) : cursor_(ts_tree_cursor_new(root)), current_(root) {}
+
+TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
+
+bool TsCursor::goto_first_child() {
+  if (!ts_tree_cursor_goto_first_child(&cursor_)) {
+    return false;
+  }
+  ancestors_.push_back(current_);
+  current_ = ts_tree_cursor_current_node(&cursor_);
+  return true;
+}
+
+bool TsCursor::goto_next_sibling() {
+  if (ancestors_.empty() || !ts_tree_cursor_goto_next_sibling(&cursor_)) {
+    return false;
+  }
+  current_ = ts_tree_cursor_current_node(&cursor_);
+  return true;
+}
+
+bool TsCursor::goto_parent() {
+  if (ancestors_.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
+    return false;
+  }
+  current_ = ancestors_.back();
+  ancestors_.pop_back();
+  return true;
 }
 
 } // namespace varnel::symbols

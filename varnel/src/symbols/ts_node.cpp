@@ -44,18 +44,25 @@ TsCursor::TsCursor(TSNode root) : cursor_(ts_tree_cursor_new(root)), current_(ro
 TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
 
 bool TsCursor::goto_first_child() {
-  if (!ts_tree_cursor_goto_first_child(&cursor_)) {
+  const std::uint32_t children = ts_node_child_count(current_);
+  if (children == 0 || !ts_tree_cursor_goto_first_child(&cursor_)) {
     return false;
   }
   ancestors_.push_back(current_);
+  siblings_left_.push_back(children - 1);
   current_ = ts_tree_cursor_current_node(&cursor_);
   return true;
 }
 
 bool TsCursor::goto_next_sibling() {
-  if (ancestors_.empty() || !ts_tree_cursor_goto_next_sibling(&cursor_)) {
+  if (siblings_left_.empty() || siblings_left_.back() == 0) {
     return false;
   }
+  if (!ts_tree_cursor_goto_next_sibling(&cursor_)) {
+    siblings_left_.back() = 0;
+    return false;
+  }
+  --siblings_left_.back();
   current_ = ts_tree_cursor_current_node(&cursor_);
   return true;
 }
@@ -66,6 +73,7 @@ bool TsCursor::goto_parent() {
   }
   current_ = ancestors_.back();
   ancestors_.pop_back();
+  siblings_left_.pop_back();
   return true;
 }
 

@@ -69,6 +69,10 @@ private:
   TSTreeCursor cursor_;
   TSNode current_;
   std::vector<TSNode> ancestors_;
+  // How many siblings follow the current node and each of its ancestors below the start, so
+  // that the cursor is never asked for a sibling that is not there: a failed step climbs back
+  // through every hidden node on the way.
+  std::vector<std::uint32_t> siblings_left_;
 };
 
 static_assert(SyntaxCursor<TsCursor>);

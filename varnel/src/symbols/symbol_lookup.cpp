@@ -64,10 +64,7 @@ containing_runs(const std::vector<Symbol> &symbols,
       ++next_end;
     }
     while (next_start < by_start.size() && by_start[next_start].start_line == line) {
-      const std::size_t symbol = by_start[next_start].symbol;
-      if (symbols[symbol].end_line >= line) {
-        open.push_back(symbol);
-      }
+      open.push_back(by_start[next_start].symbol);
       ++next_start;
     }
     while (!open.empty() && symbols[open.back()].end_line < line) {

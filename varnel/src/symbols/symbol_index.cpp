@@ -143,7 +143,9 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
     return std::nullopt;
   }
   TsCursor cursor(ts_tree_root_node(tree.get()));
-  return index_syntax_tree(cursor, text, tree_sitter_rule_table(language), work);
+  SymbolIndex index = index_syntax_tree(cursor, text, tree_sitter_rule_table(language), work);
+  work.ancestor_kind_checks += cursor.ancestor_kind_checks();
+  return index;
 }
 
 } // namespace varnel::symbols

@@ -133,6 +133,8 @@ struct SymbolIndexWork {
   bool parse_abandoned = false;
   // Syntax nodes the symbol walk matched against the language's rules.
   std::uint64_t nodes_visited = 0;
+  // Ancestors whose kind the rules compared while asking whether a node stands inside another.
+  std::uint64_t ancestor_kind_checks = 0;
 };
 
 // Builds `index.lookup` from its symbols and line marks; call once the walk is done.

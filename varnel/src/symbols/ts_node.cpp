@@ -3,11 +3,11 @@
 namespace varnel::symbols {
 
 std::optional<TsNode> TsNode::parent() const {
-  if (knows_ancestors_) {
-    if (ancestors_.empty()) {
+  if (path_ != nullptr) {
+    if (depth_ == 0) {
       return std::nullopt;
     }
-    return TsNode(ancestors_.back(), ancestors_.first(ancestors_.size() - 1));
+    return TsNode(path_->ancestors[depth_ - 1], *path_, depth_ - 1);
   }
   // tree-sitter finds the parent by descending from the root, a cost that grows with the depth.
   const TSNode parent = ts_node_parent(node_);
@@ -39,6 +39,33 @@ void TsNode::append_children(std::vector<TsNode> &out) const {
   ts_tree_cursor_delete(&cursor);
 }
 
+bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
+  if (path_ == nullptr) {
+    for (std::optional<TsNode> ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
+      if (ancestor->kind() == kind) {
+        return true;
+      }
+    }
+    return false;
+  }
+  TsPath &path = *path_;
+  if (path.memo_kind != kind) {
+    path.memo_kind = kind;
+    path.has_memo_kind.assign(path.ancestors.size(), -1);
+  }
+  std::size_t known = depth_;
+  while (known > 0 && path.has_memo_kind[known - 1] < 0) {
+    --known;
+  }
+  bool found = known > 0 && path.has_memo_kind[known - 1] > 0;
+  for (std::size_t i = known; i < depth_; ++i) {
+    ++path.ancestor_kind_checks;
+    found = found || TsNode(path.ancestors[i]).kind() == kind;
+    path.has_memo_kind[i] = found ? 1 : 0;
+  }
+  return found;
+}
+
 TsCursor::TsCursor(TSNode root) : cursor_(ts_tree_cursor_new(root)), current_(root) {}
 
 TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
@@ -48,7 +75,8 @@ bool TsCursor::goto_first_child() {
   if (children == 0 || !ts_tree_cursor_goto_first_child(&cursor_)) {
     return false;
   }
-  ancestors_.push_back(current_);
+  path_.ancestors.push_back(current_);
+  path_.has_memo_kind.push_back(-1);
   siblings_left_.push_back(children - 1);
   current_ = ts_tree_cursor_current_node(&cursor_);
   return true;
@@ -68,11 +96,12 @@ bool TsCursor::goto_next_sibling() {
 }
 
 bool TsCursor::goto_parent() {
-  if (ancestors_.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
+  if (path_.ancestors.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
     return false;
   }
-  current_ = ancestors_.back();
-  ancestors_.pop_back();
+  current_ = path_.ancestors.back();
+  path_.ancestors.pop_back();
+  path_.has_memo_kind.pop_back();
   siblings_left_.pop_back();
   return true;
 }

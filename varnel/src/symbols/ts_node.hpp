@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,17 +12,27 @@
 
 namespace varnel::symbols {
 
+// The ancestors of a tree cursor's current node, the root first, with what the walk has already
+// learnt about them.
+struct TsPath {
+  std::vector<TSNode> ancestors;
+  // For each ancestor, whether it or one above it is of kind `memo_kind`: 1 yes, 0 no, -1 not yet
+  // known. Asking again below the same ancestors then costs no second climb.
+  std::vector<std::int8_t> has_memo_kind;
+  std::string_view memo_kind;
+  // Ancestors whose kind was compared on behalf of `has_ancestor_of_kind`.
+  std::uint64_t ancestor_kind_checks = 0;
+};
+
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
-// a node that knows its ancestors, while they stay where they are (a `TsCursor`'s node: until the
-// cursor moves).
+// a node that knows its path, until the `TsCursor` that handed it out moves.
 class TsNode {
 public:
   // Wraps `node`, which must not be a null node; its parent is searched for when asked.
   explicit TsNode(TSNode node) : node_(node) {}
-  // Wraps `node` below `ancestors` (the root first, the parent last), so that `parent()` is one
-  // step instead of a search down from the root.
-  TsNode(TSNode node, std::span<const TSNode> ancestors)
-      : node_(node), ancestors_(ancestors), knows_ancestors_(true) {}
+  // Wraps `node`, whose ancestors are the first `depth` entries of `path`, so that `parent()` is
+  // one step instead of a search down from the root.
+  TsNode(TSNode node, TsPath &path, std::size_t depth) : node_(node), path_(&path), depth_(depth) {}
 
   // Returns the grammar's node-type name, static for the life of the grammar.
   std::string_view kind() const { return ts_node_type(node_); }
@@ -41,10 +50,15 @@ public:
   // Appends all children in source order, through a tree cursor so that the cost stays linear.
   void append_children(std::vector<TsNode> &out) const;
 
+  // Tells whether some ancestor is of kind `kind`. Below a cursor, the answer for each ancestor is
+  // kept, so that nodes deep in one subtree do not each climb to the root; the kept answers serve
+  // one kind at a time, the last one asked.
+  bool has_ancestor_of_kind(std::string_view kind) const;
+
 private:
   TSNode node_;
-  std::span<const TSNode> ancestors_;
-  bool knows_ancestors_ = false;
+  TsPath *path_ = nullptr;
+  std::size_t depth_ = 0;
 };
 
 static_assert(SyntaxNode<TsNode>);
@@ -60,15 +74,18 @@ public:
   ~TsCursor();
 
   // Returns the current node, valid until the cursor moves.
-  TsNode node() const { return TsNode(current_, ancestors_); }
+  TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
   bool goto_first_child();
   bool goto_next_sibling();
   bool goto_parent();
 
+  // Returns the ancestors whose kind was compared for nodes this cursor handed out.
+  std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }
+
 private:
   TSTreeCursor cursor_;
   TSNode current_;
-  std::vector<TSNode> ancestors_;
+  TsPath path_;
   // How many siblings follow the current node and each of its ancestors below the start, so
   // that the cursor is never asked for a sibling that is not there: a failed step climbs back
   // through every hidden node on the way.

@@ -25,7 +25,7 @@ struct TsPath {
 };
 
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
-// a node that knows its path, until the `TsCursor` that handed it out moves.
+// a node that knows its path, until the `TsCursor` that handed it out leaves it.
 class TsNode {
 public:
   // Wraps `node`, which must not be a null node; its parent is searched for when asked.
@@ -73,7 +73,7 @@ public:
   TsCursor &operator=(const TsCursor &) = delete;
   ~TsCursor();
 
-  // Returns the current node, valid until the cursor moves.
+  // Returns the current node, valid until the cursor leaves it.
   TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
   bool goto_first_child();
   bool goto_next_sibling();

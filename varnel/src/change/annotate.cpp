@@ -33,9 +33,7 @@ void annotate_enclosing_symbols(change::ChangeCompile &contract,
     }
     file.resolution = "syntactic";
     for (change::ContextTag &tag : file.tags) {
-      const std::optional<std::string_view> symbol = index->enclosing_symbol(tag.line);
-      tag.enclosing_symbol =
-          symbol ? std::optional<std::string>(std::string(*symbol)) : std::nullopt;
+      tag.enclosing_symbol = index->enclosing_symbol(tag.line);
     }
   }
 }

@@ -29,7 +29,7 @@ public:
 
   // Returns the parent, none for the root.
   std::optional<CmakeNodeRef> parent() const {
-    if (node().parent == kNoCmakeNode) {
+    if (node().parent == no_cmake_node) {
       return std::nullopt;
     }
     return CmakeNodeRef(*tree_, node().parent);

@@ -21,7 +21,7 @@ struct BlockCommand {
   std::string_view construct_kind; // only for Role::Open
 };
 
-constexpr BlockCommand kBlockCommands[] = {
+constexpr BlockCommand block_commands[] = {
     {"function", Role::Open, Construct::Function, "function_command", "function_def"},
     {"endfunction", Role::Close, Construct::Function, "endfunction_command", ""},
     {"macro", Role::Open, Construct::Macro, "macro_command", "macro_def"},
@@ -48,7 +48,7 @@ struct Mark {
 struct Frame {
   Construct construct;
   std::size_t node;
-  std::size_t body = kNoCmakeNode; // created with the first element of the current branch
+  std::size_t body = no_cmake_node; // created with the first element of the current branch
 };
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -66,7 +66,7 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
 }
 
 const BlockCommand *find_block_command(std::string_view name) {
-  for (const BlockCommand &command : kBlockCommands) {
+  for (const BlockCommand &command : block_commands) {
     if (equals_ignoring_case(name, command.name)) {
       return &command;
     }
@@ -79,7 +79,7 @@ public:
   explicit Reader(std::string_view text) : text_(text) {}
 
   CmakeTree read() {
-    const std::size_t root = add_node("source_file", Naming::Named, kNoCmakeNode, here());
+    const std::size_t root = add_node("source_file", Naming::Named, no_cmake_node, here());
     // CMake accepts a UTF-8 byte-order mark in front of the first command.
     if (text_.starts_with("\xEF\xBB\xBF")) {
       advance(3);
@@ -136,11 +136,11 @@ private:
     node.start_byte = node.end_byte = start.byte;
     node.start_row = node.end_row = start.row;
     tree_.nodes.push_back(node);
-    first_child_.push_back(kNoCmakeNode);
-    last_child_.push_back(kNoCmakeNode);
-    next_sibling_.push_back(kNoCmakeNode);
-    if (parent != kNoCmakeNode) {
-      if (last_child_[parent] == kNoCmakeNode) {
+    first_child_.push_back(no_cmake_node);
+    last_child_.push_back(no_cmake_node);
+    next_sibling_.push_back(no_cmake_node);
+    if (parent != no_cmake_node) {
+      if (last_child_[parent] == no_cmake_node) {
         first_child_[parent] = id;
       } else {
         next_sibling_[last_child_[parent]] = id;
@@ -157,14 +157,14 @@ private:
 
   void finish_at_last_child(std::size_t id) {
     const std::size_t last = last_child_[id];
-    if (last != kNoCmakeNode) {
+    if (last != no_cmake_node) {
       finish(id, {tree_.nodes[last].end_byte, tree_.nodes[last].end_row});
     }
   }
 
   // Ancestors of a flagged node are flagged too, so the walk up can stop at the first one.
   void mark_error(std::size_t id) {
-    while (id != kNoCmakeNode && !tree_.nodes[id].has_error) {
+    while (id != no_cmake_node && !tree_.nodes[id].has_error) {
       tree_.nodes[id].has_error = true;
       id = tree_.nodes[id].parent;
     }
@@ -177,16 +177,16 @@ private:
       return 0;
     }
     Frame &frame = stack_.back();
-    if (frame.body == kNoCmakeNode) {
+    if (frame.body == no_cmake_node) {
       frame.body = add_node("body", Naming::Named, frame.node, start);
     }
     return frame.body;
   }
 
   void close_body(Frame &frame) {
-    if (frame.body != kNoCmakeNode) {
+    if (frame.body != no_cmake_node) {
       finish_at_last_child(frame.body);
-      frame.body = kNoCmakeNode;
+      frame.body = no_cmake_node;
     }
   }
 
@@ -237,7 +237,7 @@ private:
     }
 
     const BlockCommand *block = find_block_command(name);
-    std::size_t command = kNoCmakeNode;
+    std::size_t command = no_cmake_node;
     if (block == nullptr) {
       command = add_node("normal_command", Naming::Named, container(start), start);
       read_invocation(command, start, after_name);
@@ -277,7 +277,7 @@ private:
     const std::size_t name = add_node("identifier", Naming::Named, command, name_start);
     finish(name, name_end);
     read_token("(", command);
-    std::size_t arguments = kNoCmakeNode;
+    std::size_t arguments = no_cmake_node;
     std::size_t depth = 0;
     for (;;) {
       while (!at_end() && (is_space(peek()) || peek() == '\n')) {
@@ -292,7 +292,7 @@ private:
         read_token(")", command);
         break;
       }
-      if (arguments == kNoCmakeNode) {
+      if (arguments == no_cmake_node) {
         arguments = add_node("argument_list", Naming::Named, command, here());
       }
       if (c == '(') {
@@ -435,7 +435,7 @@ private:
     for (std::size_t id = 0; id < tree_.nodes.size(); ++id) {
       CmakeNode &node = tree_.nodes[id];
       node.first_child = tree_.child_ids.size();
-      for (std::size_t child = first_child_[id]; child != kNoCmakeNode;
+      for (std::size_t child = first_child_[id]; child != no_cmake_node;
            child = next_sibling_[child]) {
         tree_.child_ids.push_back(child);
         ++node.child_count;

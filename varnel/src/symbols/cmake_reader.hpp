@@ -9,14 +9,14 @@
 namespace varnel::symbols {
 
 // Marks the absence of a node id (the root's parent).
-inline constexpr std::size_t kNoCmakeNode = std::numeric_limits<std::size_t>::max();
+inline constexpr std::size_t no_cmake_node = std::numeric_limits<std::size_t>::max();
 
 // One node of a CMake syntax tree, in the shape a tree-sitter grammar would give it.
 struct CmakeNode {
   std::string_view kind;  // points into a static string literal
   bool named = true;      // false only for the "(" and ")" tokens of an argument list
   bool has_error = false; // set when this node or one of its descendants is malformed
-  std::size_t parent = kNoCmakeNode;
+  std::size_t parent = no_cmake_node;
   std::size_t first_child = 0; // index into CmakeTree::child_ids
   std::size_t child_count = 0;
   std::size_t start_byte = 0;

@@ -117,16 +117,6 @@ template <SyntaxNode Node> bool is_item_level(const Node &node) {
   return parent && (parent->kind() == "source_file" || parent->kind() == "declaration_list");
 }
 
-// Tells whether some ancestor of the node is a "compound_statement".
-template <SyntaxNode Node> bool is_inside_compound_statement(const Node &node) {
-  for (std::optional<Node> ancestor = node.parent(); ancestor; ancestor = ancestor->parent()) {
-    if (ancestor->kind() == "compound_statement") {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Returns the label of the node: the first line of its text, trimmed, cut to 40 characters.
 template <SyntaxNode Node> std::string block_label(const Node &node, std::string_view text) {
   return label_from_text(node_text(node, text));

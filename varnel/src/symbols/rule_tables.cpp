@@ -36,8 +36,4 @@ RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
   return {scope_separator(language), match_no_rule};
 }
 
-std::optional<SymbolIndex> index_cmake_text(std::string_view text) {
-  return build_cmake_symbol_index(text);
-}
-
 } // namespace varnel::symbols

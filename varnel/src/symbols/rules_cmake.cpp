@@ -38,14 +38,15 @@ RuleOutcome match_cmake_rule(const CmakeNodeRef &node, std::string_view text) {
 
 } // namespace
 
-std::optional<SymbolIndex> build_cmake_symbol_index(std::string_view text) {
+std::optional<SymbolIndex> build_cmake_symbol_index(std::string_view text, SymbolIndexWork &work) {
   // The reader's nodes report 32-bit offsets, as tree-sitter's do.
   if (text.size() > UINT32_MAX) {
     return std::nullopt;
   }
   const CmakeTree tree = read_cmake(text);
   const RuleTable<CmakeNodeRef> rules{scope_separator(SymbolLanguage::CMake), match_cmake_rule};
-  return index_syntax_tree(CmakeNodeRef(tree, 0), text, rules);
+  ChildListCursor<CmakeNodeRef> cursor(CmakeNodeRef(tree, 0));
+  return index_syntax_tree(cursor, text, rules, work);
 }
 
 } // namespace varnel::symbols

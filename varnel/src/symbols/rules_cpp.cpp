@@ -86,7 +86,7 @@ RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
     return plain_symbol(definition->name, definition->span, SymbolCategory::Container);
   }
   if (kind == "declaration" || kind == "type_definition") {
-    if (is_inside_compound_statement(node)) {
+    if (node.has_ancestor_of_kind("compound_statement")) {
       return no_symbol();
     }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Declaration);

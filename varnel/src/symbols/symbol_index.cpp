@@ -64,12 +64,19 @@ struct TreeDeleter {
 // texts goes on for many minutes; a parse that outruns this allowance is abandoned.
 std::uint64_t progress_report_allowance(std::size_t text_size) { return 256 + text_size / 4; }
 
+// Counts the parse's progress reports and stops it once they outrun its allowance.
+struct ParseBudget {
+  std::uint64_t reports_left = 0;
+  std::uint64_t reports = 0;
+};
+
 bool stop_when_allowance_spent(TSParseState *state) {
-  auto &reports_left = *static_cast<std::uint64_t *>(state->payload);
-  if (reports_left == 0) {
+  auto &budget = *static_cast<ParseBudget *>(state->payload);
+  if (budget.reports_left == 0) {
     return true;
   }
-  --reports_left;
+  --budget.reports_left;
+  ++budget.reports;
   return false;
 }
 
@@ -85,30 +92,37 @@ const char *read_whole_text(void *payload, std::uint32_t byte, TSPoint, std::uin
 
 // Returns the tree of `text`, none when the parser yields none or gives up; `text` must fit
 // tree-sitter's 32-bit offsets.
-std::unique_ptr<TSTree, TreeDeleter> parse_within_allowance(TSParser *parser,
-                                                            std::string_view text) {
+std::unique_ptr<TSTree, TreeDeleter> parse_within_allowance(TSParser *parser, std::string_view text,
+                                                            SymbolIndexWork &work) {
   TSInput input{};
   input.payload = &text;
   input.read = read_whole_text;
   input.encoding = TSInputEncodingUTF8;
-  std::uint64_t reports_left = progress_report_allowance(text.size());
+  ParseBudget budget{progress_report_allowance(text.size()), 0};
   TSParseOptions options{};
-  options.payload = &reports_left;
+  options.payload = &budget;
   options.progress_callback = stop_when_allowance_spent;
-  return std::unique_ptr<TSTree, TreeDeleter>(
+  std::unique_ptr<TSTree, TreeDeleter> tree(
       ts_parser_parse_with_options(parser, nullptr, input, options));
+  work.parse_progress_reports += budget.reports;
+  // The callback is asked once more after the last report it allowed, and then stops the parse.
+  if (!tree && budget.reports_left == 0) {
+    work.parse_abandoned = true;
+  }
+  return tree;
 }
 
 } // namespace
 
-void collect_symbols(const TsNode &node, std::string_view text, SymbolLanguage language,
-                     ScopeStack &scope_stack, SymbolIndex &index) {
-  walk_symbols(node, text, tree_sitter_rule_table(language), scope_stack, index);
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language) {
+  SymbolIndexWork work;
+  return build_symbol_index(text, language, work);
 }
 
-std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language) {
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
+                                              SymbolIndexWork &work) {
   if (language == SymbolLanguage::CMake) {
-    return index_cmake_text(text);
+    return build_cmake_symbol_index(text, work);
   }
   // tree-sitter offsets are 32-bit; a larger text cannot be parsed faithfully.
   if (text.size() > UINT32_MAX) {
@@ -119,15 +133,14 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
   if (!parser || grammar == nullptr || !ts_parser_set_language(parser.get(), grammar)) {
     return std::nullopt;
   }
-  const std::unique_ptr<TSTree, TreeDeleter> tree = parse_within_allowance(parser.get(), text);
+  const std::unique_ptr<TSTree, TreeDeleter> tree =
+      parse_within_allowance(parser.get(), text, work);
   if (!tree) {
     return std::nullopt;
   }
-  const TsNode root(ts_tree_root_node(tree.get()));
-  SymbolIndex index = start_symbol_index(text, root.has_error());
-  ScopeStack scope_stack;
-  collect_symbols(root, text, language, scope_stack, index);
-  finish_symbol_index(text, index);
+  TsCursor cursor(ts_tree_root_node(tree.get()));
+  SymbolIndex index = index_syntax_tree(cursor, text, tree_sitter_rule_table(language), work);
+  work.ancestor_kind_checks += cursor.ancestor_kind_checks();
   return index;
 }
 

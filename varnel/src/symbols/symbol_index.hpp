@@ -13,4 +13,8 @@ namespace varnel::symbols {
 // still gives an index.
 std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language);
 
+// Does what `build_symbol_index` does and adds the work it took to `work`.
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
+                                              SymbolIndexWork &work);
+
 } // namespace varnel::symbols

@@ -23,21 +23,12 @@ RuleOutcome match_powershell_rule(const TsNode &node, std::string_view text);
 RuleOutcome match_yaml_rule(const TsNode &node, std::string_view text);
 
 // Builds the index of a CMake text with our own CMake reader (there is no tree-sitter grammar
-// for it), through `index_syntax_tree` over the reader's nodes; none only for a text too long for
-// 32-bit offsets, since the reader gives a tree for any other text.
-std::optional<SymbolIndex> build_cmake_symbol_index(std::string_view text);
+// for it), through `index_syntax_tree` over the reader's nodes, adding its work to `work`; none
+// only for a text too long for 32-bit offsets, since the reader gives a tree for any other text.
+std::optional<SymbolIndex> build_cmake_symbol_index(std::string_view text, SymbolIndexWork &work);
 
 // Returns the rule table of a language read through tree-sitter; CMake, which is not, gets a table
 // that matches nothing.
 RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language);
-
-// Walks the tree-sitter tree from `node` with the rules of `language`, appending to `index`; leaves
-// `scope_stack` as it found it.
-void collect_symbols(const TsNode &node, std::string_view text, SymbolLanguage language,
-                     ScopeStack &scope_stack, SymbolIndex &index);
-
-// Builds the index of a CMake text through our own CMake reader, the full reader that stands in
-// for a CMake grammar; none only for a text too long for 32-bit offsets.
-std::optional<SymbolIndex> index_cmake_text(std::string_view text);
 
 } // namespace varnel::symbols

@@ -2,6 +2,7 @@
 
 #include "support/utf8.hpp"
 #include "support/white_space.hpp"
+#include "symbols/symbol_records.hpp"
 
 namespace varnel::symbols {
 
@@ -13,21 +14,6 @@ std::string_view first_line(std::string_view text) {
     line.remove_suffix(1);
   }
   return line;
-}
-
-template <typename LineFn> void for_each_line(std::string_view text, LineFn &&on_line) {
-  std::size_t number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t feed = text.find('\n', start);
-    const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
-    ++number;
-    on_line(number, text.substr(start, end - start));
-    if (feed == std::string_view::npos) {
-      break;
-    }
-    start = feed + 1;
-  }
 }
 
 } // namespace
@@ -59,18 +45,21 @@ std::string label_from_text(std::string_view node_text) {
   return std::string(line);
 }
 
-std::size_t count_lines(std::string_view text) {
-  std::size_t lines = 0;
-  for_each_line(text, [&](std::size_t number, std::string_view) { lines = number; });
-  return lines;
-}
-
-void insert_blank_lines(std::string_view text, std::set<std::size_t> &blank_lines) {
-  for_each_line(text, [&](std::size_t number, std::string_view line) {
-    if (support::trim_white_space(line).empty()) {
-      blank_lines.insert(blank_lines.end(), number);
+std::size_t mark_blank_lines(std::string_view text, std::vector<std::uint8_t> &line_marks) {
+  line_marks.assign(1, 0);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t feed = text.find('\n', start);
+    const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
+    line_marks.push_back(support::trim_white_space(text.substr(start, end - start)).empty()
+                             ? blank_line_bit
+                             : std::uint8_t{0});
+    if (feed == std::string_view::npos) {
+      break;
     }
-  });
+    start = feed + 1;
+  }
+  return line_marks.size() - 1;
 }
 
 } // namespace varnel::symbols

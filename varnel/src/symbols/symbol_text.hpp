@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnel::symbols {
 
@@ -16,12 +16,9 @@ std::string_view checked_utf8_slice(std::string_view text, std::uint32_t start, 
 // "…" when longer.
 std::string label_from_text(std::string_view node_text);
 
-// Returns the number of lines of `text` (a last line without a line feed counts; a final line feed
-// starts no further line).
-std::size_t count_lines(std::string_view text);
-
-// Inserts into `blank_lines` the 1-based number of every line of `text` that is empty once
-// trimmed.
-void insert_blank_lines(std::string_view text, std::set<std::size_t> &blank_lines);
+// Sizes `line_marks` to one entry per 1-based line of `text` plus the unused entry 0, sets
+// `blank_line_bit` on every line that is empty once trimmed, and returns the number of lines (a
+// last line without a line feed counts; a final line feed starts no further line).
+std::size_t mark_blank_lines(std::string_view text, std::vector<std::uint8_t> &line_marks);
 
 } // namespace varnel::symbols

@@ -1,18 +1,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "symbols/symbol_records.hpp"
+#include "symbols/syntax_cursor.hpp"
 #include "symbols/syntax_node.hpp"
 
 namespace varnel::symbols {
 
-// The plain names of the scoped definitions that enclose the node being visited, outermost first.
-using ScopeStack = std::vector<std::string>;
+// What the walk carries from node to node.
+struct WalkState {
+  // The scopes open at the node being visited, innermost last, as positions in the index's
+  // `scopes`.
+  std::vector<std::size_t> open_scopes;
+  // Lines `mark_start` to `marked_through` are all marked. Marked nodes arrive in pre-order, so a
+  // nested one adds nothing and its lines need no second visit.
+  std::size_t mark_start = 1;
+  std::size_t marked_through = 0;
+  // Nodes matched against the rules, the measure of the walk's work.
+  std::uint64_t nodes_visited = 0;
+};
 
 // What a language rule does with one node.
 enum class RuleAction { Nothing, ScopedDefinition, PlainSymbol, MarkLines };
@@ -20,7 +32,7 @@ enum class RuleAction { Nothing, ScopedDefinition, PlainSymbol, MarkLines };
 // The result of matching one node against a language's rules; owns its texts.
 struct RuleOutcome {
   RuleAction action = RuleAction::Nothing;
-  // The plain name: pushed on the scope stack for a scoped definition, stored as is for a plain
+  // The plain name: the name of the scope a scoped definition opens, stored as is for a plain
   // symbol.
   std::string name;
   // For a scoped definition whose symbol is named differently from what it pushes (a Rust impl
@@ -33,7 +45,7 @@ struct RuleOutcome {
 // Returns the outcome of a node that no rule matched.
 inline RuleOutcome no_symbol() { return RuleOutcome{}; }
 
-// Returns a scoped definition named `name` (qualified when appended, then pushed).
+// Returns a scoped definition named `name` (qualified when appended, then opened as a scope).
 inline RuleOutcome scoped_definition(std::string_view name, LineSpan span,
                                      SymbolCategory category) {
   return RuleOutcome{RuleAction::ScopedDefinition, std::string(name), std::nullopt, span, category};
@@ -63,59 +75,75 @@ template <SyntaxNode Node> struct RuleTable {
 // Appends a non-scope symbol named exactly `name`.
 void push_symbol(SymbolIndex &index, std::string_view name, LineSpan span, SymbolCategory category);
 
-// Appends a scope symbol under the name qualified by `scope_stack`, then pushes `name` on it.
-void push_qualified_symbol(SymbolIndex &index, ScopeStack &scope_stack, std::string_view separator,
-                           std::string_view name, LineSpan span, SymbolCategory category);
+// Adds a scope named `name` within the innermost open scope and opens it.
+void open_scope(SymbolIndex &index, WalkState &state, std::string_view name);
 
-// Inserts every line of `span` into the index's marked lines.
-void mark_span_lines(SymbolIndex &index, LineSpan span);
+// Appends a scope symbol qualified by the open scopes, then opens a scope named `name`.
+void push_qualified_symbol(SymbolIndex &index, WalkState &state, std::string_view name,
+                           LineSpan span, SymbolCategory category);
 
-// Performs `outcome` on the index and scope stack; returns whether a name was pushed.
-bool apply_rule_outcome(RuleOutcome &&outcome, std::string_view separator, ScopeStack &scope_stack,
-                        SymbolIndex &index);
+// Marks every line of `span` in the index's line marks.
+void mark_span_lines(SymbolIndex &index, WalkState &state, LineSpan span);
 
-// Walks the tree below and including `root` in pre-order, appending symbols and marked lines to
-// `index`; keeps its own stack of pending nodes so that deep trees cannot exhaust the call stack,
-// and leaves `scope_stack` as it found it.
-template <SyntaxNode Node>
-void walk_symbols(const Node &root, std::string_view text, const RuleTable<Node> &rules,
-                  ScopeStack &scope_stack, SymbolIndex &index) {
-  // An empty entry stands for the pop that follows the subtree of a node that pushed a name.
-  std::vector<std::optional<Node>> pending{root};
-  std::vector<Node> children;
-  while (!pending.empty()) {
-    std::optional<Node> entry = std::move(pending.back());
-    pending.pop_back();
-    if (!entry) {
-      scope_stack.pop_back();
+// Performs `outcome` on the index and the walk's state; returns whether a scope was opened.
+bool apply_rule_outcome(RuleOutcome &&outcome, WalkState &state, SymbolIndex &index);
+
+// Walks the tree below and including the cursor's node in pre-order, appending symbols and
+// marking lines in `index`; leaves the cursor on the node it started on and `state.open_scopes` as
+// it found it. Uses no recursion, so deep trees cannot exhaust the call stack.
+template <typename Cursor, SyntaxNode Node>
+requires SyntaxCursor<Cursor>
+void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &rules,
+                  WalkState &state, SymbolIndex &index) {
+  // The depths below the starting node of the nodes that opened a scope, innermost last.
+  std::vector<std::size_t> scope_depths;
+  std::size_t depth = 0;
+  for (;;) {
+    ++state.nodes_visited;
+    if (apply_rule_outcome(rules.match(cursor.node(), text), state, index)) {
+      scope_depths.push_back(depth);
+    }
+    if (cursor.goto_first_child()) {
+      ++depth;
       continue;
     }
-    if (apply_rule_outcome(rules.match(*entry, text), rules.separator, scope_stack, index)) {
-      pending.emplace_back(std::nullopt);
-    }
-    children.clear();
-    entry->append_children(children);
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      pending.emplace_back(*child);
+    // Leave the current node, and each ancestor whose last child it was, closing their scopes.
+    for (;;) {
+      if (!scope_depths.empty() && scope_depths.back() == depth) {
+        scope_depths.pop_back();
+        state.open_scopes.pop_back();
+      }
+      if (depth == 0) {
+        return;
+      }
+      if (cursor.goto_next_sibling()) {
+        break;
+      }
+      cursor.goto_parent();
+      --depth;
     }
   }
 }
 
-// Starts the index of `text`: its blank lines and the tree's error flag.
-SymbolIndex start_symbol_index(std::string_view text, bool has_error);
+// Starts the index of `text`: its lines, which of them are blank, the tree's error flag and the
+// language's separator (a static text).
+SymbolIndex start_symbol_index(std::string_view text, bool has_error, std::string_view separator);
 
-// Sets the index's first code line once symbols and marked lines are in.
-void finish_symbol_index(std::string_view text, SymbolIndex &index);
+// Sets the index's first code line and builds its lookup once symbols and marked lines are in.
+void finish_symbol_index(SymbolIndex &index);
 
 // Builds the whole index of `text` from the root of its syntax tree with the rules of its
-// language. A second node source calls this with its own root and rule table.
-template <SyntaxNode Node>
-SymbolIndex index_syntax_tree(const Node &root, std::string_view text,
-                              const RuleTable<Node> &rules) {
-  SymbolIndex index = start_symbol_index(text, root.has_error());
-  ScopeStack scope_stack;
-  walk_symbols(root, text, rules, scope_stack, index);
-  finish_symbol_index(text, index);
+// language, adding the nodes it visits to `work`. A second node source calls this with a cursor
+// over its own tree (a `ChildListCursor` serves any `SyntaxNode`) and its rule table.
+template <typename Cursor, SyntaxNode Node>
+requires SyntaxCursor<Cursor> SymbolIndex index_syntax_tree(Cursor &cursor, std::string_view text,
+                                                            const RuleTable<Node> &rules,
+                                                            SymbolIndexWork &work) {
+  SymbolIndex index = start_symbol_index(text, cursor.node().has_error(), rules.separator);
+  WalkState state;
+  walk_symbols(cursor, text, rules, state, index);
+  work.nodes_visited += state.nodes_visited;
+  finish_symbol_index(index);
   return index;
 }
 

@@ -11,12 +11,14 @@ namespace varnel::symbols {
 // The narrow view of a syntax node that the symbol walk and the rules read. tree-sitter nodes
 // satisfy it through `TsNode` (ts_node.hpp) without copying the tree; a second node source (such
 // as our own CMake reader) plugs in by giving its node handle the same members, then calling
-// `index_syntax_tree` (symbol_walk.hpp) with its root and a `RuleTable` over that handle type.
+// `index_syntax_tree` (symbol_walk.hpp) with a cursor over its tree (`ChildListCursor` serves any
+// node type) and a `RuleTable` over that handle type.
 //
-// A node is a cheap copyable handle that stays valid while its tree lives. Rows are 0-based;
-// byte offsets index the file text the tree was built from; `end_row` is the row of the position
-// just past the node's last byte. `kind()` points into storage that outlives the tree (the
-// grammar's static names, or the source's own static strings).
+// A node is a cheap copyable handle that stays valid while its tree lives; one handed out by a
+// cursor may answer `parent()` from the cursor's path, and then only until the cursor leaves it.
+// Rows are 0-based; byte offsets index the file text the tree was built from; `end_row` is the
+// row of the position just past the node's last byte. `kind()` points into storage that outlives
+// the tree (the grammar's static names, or the source's own static strings).
 template <typename N>
 concept SyntaxNode = std::copyable<N> &&
     requires(const N &node, std::string_view field, std::vector<N> &out) {

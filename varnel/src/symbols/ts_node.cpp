@@ -2,17 +2,12 @@
 
 namespace varnel::symbols {
 
-TsNode::~TsNode() {
-  // Dropping the last holder of a deep chain would otherwise recurse once per ancestor.
-  std::shared_ptr<TsNode> ancestor = std::move(parent_);
-  while (ancestor && ancestor.use_count() == 1) {
-    ancestor = std::move(ancestor->parent_);
-  }
-}
-
 std::optional<TsNode> TsNode::parent() const {
-  if (parent_) {
-    return *parent_;
+  if (path_ != nullptr) {
+    if (depth_ == 0) {
+      return std::nullopt;
+    }
+    return TsNode(path_->ancestors[depth_ - 1], *path_, depth_ - 1);
   }
   // tree-sitter finds the parent by descending from the root, a cost that grows with the depth.
   const TSNode parent = ts_node_parent(node_);
@@ -35,14 +30,80 @@ void TsNode::append_children(std::vector<TsNode> &out) const {
   if (ts_node_child_count(node_) == 0) {
     return;
   }
-  const auto self = std::make_shared<TsNode>(*this);
   TSTreeCursor cursor = ts_tree_cursor_new(node_);
   if (ts_tree_cursor_goto_first_child(&cursor)) {
     do {
-      out.push_back(TsNode(ts_tree_cursor_current_node(&cursor), self));
+      out.emplace_back(ts_tree_cursor_current_node(&cursor));
     } while (ts_tree_cursor_goto_next_sibling(&cursor));
   }
   ts_tree_cursor_delete(&cursor);
+}
+
+bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
+  if (path_ == nullptr) {
+    for (std::optional<TsNode> ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
+      if (ancestor->kind() == kind) {
+        return true;
+      }
+    }
+    return false;
+  }
+  TsPath &path = *path_;
+  if (path.memo_kind != kind) {
+    path.memo_kind = kind;
+    path.has_memo_kind.assign(path.ancestors.size(), -1);
+  }
+  std::size_t known = depth_;
+  while (known > 0 && path.has_memo_kind[known - 1] < 0) {
+    --known;
+  }
+  bool found = known > 0 && path.has_memo_kind[known - 1] > 0;
+  for (std::size_t i = known; i < depth_; ++i) {
+    ++path.ancestor_kind_checks;
+    found = found || TsNode(path.ancestors[i]).kind() == kind;
+    path.has_memo_kind[i] = found ? 1 : 0;
+  }
+  return found;
+}
+
+TsCursor::TsCursor(TSNode root) : cursor_(ts_tree_cursor_new(root)), current_(root) {}
+
+TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
+
+bool TsCursor::goto_first_child() {
+  const std::uint32_t children = ts_node_child_count(current_);
+  if (children == 0 || !ts_tree_cursor_goto_first_child(&cursor_)) {
+    return false;
+  }
+  path_.ancestors.push_back(current_);
+  path_.has_memo_kind.push_back(-1);
+  siblings_left_.push_back(children - 1);
+  current_ = ts_tree_cursor_current_node(&cursor_);
+  return true;
+}
+
+bool TsCursor::goto_next_sibling() {
+  if (siblings_left_.empty() || siblings_left_.back() == 0) {
+    return false;
+  }
+  if (!ts_tree_cursor_goto_next_sibling(&cursor_)) {
+    siblings_left_.back() = 0;
+    return false;
+  }
+  --siblings_left_.back();
+  current_ = ts_tree_cursor_current_node(&cursor_);
+  return true;
+}
+
+bool TsCursor::goto_parent() {
+  if (path_.ancestors.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
+    return false;
+  }
+  current_ = path_.ancestors.back();
+  path_.ancestors.pop_back();
+  path_.has_memo_kind.pop_back();
+  siblings_left_.pop_back();
+  return true;
 }
 
 } // namespace varnel::symbols

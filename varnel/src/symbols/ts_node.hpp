@@ -1,31 +1,38 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <tree_sitter/api.h>
 
+#include "symbols/syntax_cursor.hpp"
 #include "symbols/syntax_node.hpp"
 
 namespace varnel::symbols {
 
-// Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives. A node
-// listed by `append_children` shares ownership of a copy of the node it was listed from, so that
-// `parent()` is one step instead of a search down from the root.
+// The ancestors of a tree cursor's current node, the root first, with what the walk has already
+// learnt about them.
+struct TsPath {
+  std::vector<TSNode> ancestors;
+  // For each ancestor, whether it or one above it is of kind `memo_kind`: 1 yes, 0 no, -1 not yet
+  // known. Asking again below the same ancestors then costs no second climb.
+  std::vector<std::int8_t> has_memo_kind;
+  std::string_view memo_kind;
+  // Ancestors whose kind was compared on behalf of `has_ancestor_of_kind`.
+  std::uint64_t ancestor_kind_checks = 0;
+};
+
+// Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
+// a node that knows its path, until the `TsCursor` that handed it out leaves it.
 class TsNode {
 public:
   // Wraps `node`, which must not be a null node; its parent is searched for when asked.
   explicit TsNode(TSNode node) : node_(node) {}
-  TsNode(const TsNode &) = default;
-  TsNode(TsNode &&) = default;
-  TsNode &operator=(const TsNode &) = default;
-  TsNode &operator=(TsNode &&) = default;
-  // Releases the chain of ancestors it alone holds one by one, however deep the tree.
-  ~TsNode();
+  // Wraps `node`, whose ancestors are the first `depth` entries of `path`, so that `parent()` is
+  // one step instead of a search down from the root.
+  TsNode(TSNode node, TsPath &path, std::size_t depth) : node_(node), path_(&path), depth_(depth) {}
 
   // Returns the grammar's node-type name, static for the life of the grammar.
   std::string_view kind() const { return ts_node_type(node_); }
@@ -40,18 +47,51 @@ public:
   std::optional<TsNode> parent() const;
   // Returns the first child under the grammar field `field`, none when there is none.
   std::optional<TsNode> child_by_field(std::string_view field) const;
-  // Appends all children in source order, through a tree cursor so that the cost stays linear;
-  // each child remembers this node as its parent.
+  // Appends all children in source order, through a tree cursor so that the cost stays linear.
   void append_children(std::vector<TsNode> &out) const;
 
-private:
-  TsNode(TSNode node, std::shared_ptr<TsNode> parent) : node_(node), parent_(std::move(parent)) {}
+  // Tells whether some ancestor is of kind `kind`. Below a cursor, the answer for each ancestor is
+  // kept, so that nodes deep in one subtree do not each climb to the root; the kept answers serve
+  // one kind at a time, the last one asked.
+  bool has_ancestor_of_kind(std::string_view kind) const;
 
+private:
   TSNode node_;
-  // The node this one was listed from; empty for a node made from a bare `TSNode`.
-  std::shared_ptr<TsNode> parent_;
+  TsPath *path_ = nullptr;
+  std::size_t depth_ = 0;
 };
 
 static_assert(SyntaxNode<TsNode>);
+
+// Walks a tree-sitter tree with tree-sitter's own cursor, keeping the path from the starting node
+// so that every node it hands out knows its ancestors. Owns the cursor; valid while the tree lives.
+class TsCursor {
+public:
+  // Starts on `root`, which must not be a null node and counts as having no parent.
+  explicit TsCursor(TSNode root);
+  TsCursor(const TsCursor &) = delete;
+  TsCursor &operator=(const TsCursor &) = delete;
+  ~TsCursor();
+
+  // Returns the current node, valid until the cursor leaves it.
+  TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
+  bool goto_first_child();
+  bool goto_next_sibling();
+  bool goto_parent();
+
+  // Returns the ancestors whose kind was compared for nodes this cursor handed out.
+  std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }
+
+private:
+  TSTreeCursor cursor_;
+  TSNode current_;
+  TsPath path_;
+  // How many siblings follow the current node and each of its ancestors below the start, so
+  // that the cursor is never asked for a sibling that is not there: a failed step climbs back
+  // through every hidden node on the way.
+  std::vector<std::uint32_t> siblings_left_;
+};
+
+static_assert(SyntaxCursor<TsCursor>);
 
 } // namespace varnel::symbols

@@ -59,7 +59,7 @@ std::string_view text_of(const CmakeTree &tree, std::size_t id, std::string_view
 void expect_consistent(const CmakeTree &tree, std::string_view text) {
   ASSERT_FALSE(tree.nodes.empty());
   EXPECT_EQ(tree.nodes[0].kind, "source_file");
-  EXPECT_EQ(tree.nodes[0].parent, kNoCmakeNode);
+  EXPECT_EQ(tree.nodes[0].parent, no_cmake_node);
   std::size_t child_total = 0;
   for (std::size_t id = 0; id < tree.nodes.size(); ++id) {
     const CmakeNode &node = tree.nodes[id];

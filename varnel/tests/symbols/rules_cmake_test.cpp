@@ -104,7 +104,7 @@ TEST(CmakeRules, IndexesDeeplyNestedBlocks) {
   const std::optional<SymbolIndex> index = build_symbol_index(text, SymbolLanguage::CMake);
   ASSERT_TRUE(index.has_value());
   ASSERT_EQ(index->symbols.size(), 1u);
-  EXPECT_EQ(index->symbols[0], scope("leaf", depth + 1, depth + 2, Callable));
+  EXPECT_EQ(testing_support::symbol_rows(*index)[0], scope("leaf", depth + 1, depth + 2, Callable));
   EXPECT_FALSE(index->has_error);
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "symbols/symbol_index.hpp"
+
 #include "symbols/symbol_test_helpers.hpp"
 
 namespace varnel::symbols {
@@ -81,6 +87,35 @@ TEST(CppRules, DeclarationsAndMarks) {
            {scope("add", 2, 4, Callable)},
            {}},
       });
+}
+
+// Whether a declaration stands in a function body is asked of every declaration; deep in nested
+// namespaces that must not mean a climb to the root for each of them.
+TEST(CppRules, DeclarationsDeepInNamespacesCostLinearWork) {
+  constexpr std::size_t depth = 3000;
+  std::string text;
+  for (std::size_t level = 0; level < depth; ++level) {
+    text += "namespace n {\nint x;\n";
+  }
+  text += "void f() {\n  int local;\n}\n";
+  text.append(depth, '}');
+  text += "\n";
+
+  SymbolIndexWork work;
+  const std::optional<SymbolIndex> index = build_symbol_index(text, SymbolLanguage::Cpp, work);
+  ASSERT_TRUE(index.has_value());
+  std::size_t declarations = 0;
+  for (const Symbol &symbol : index->symbols) {
+    declarations += symbol.category == Declaration ? 1 : 0;
+  }
+  // One per namespace; the local one in the function body is not a symbol.
+  EXPECT_EQ(declarations, depth);
+  std::string qualified;
+  for (std::size_t level = 0; level < depth; ++level) {
+    qualified += "n::";
+  }
+  EXPECT_EQ(index->enclosing_symbol(2 * depth + 2), qualified + "f");
+  EXPECT_LE(work.ancestor_kind_checks, work.nodes_visited);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "symbols/symbol_index.hpp"
+#include "symbols/symbol_test_helpers.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -36,7 +36,7 @@ TEST(BuildSymbolIndex, BlankLinesAndFirstCodeLine) {
     SCOPED_TRACE(std::string(c.label));
     const std::optional<SymbolIndex> index = build_symbol_index(c.source, SymbolLanguage::Python);
     ASSERT_TRUE(index.has_value());
-    EXPECT_EQ(index->blank_lines, c.blank_lines);
+    EXPECT_EQ(testing_support::blank_line_numbers(*index), c.blank_lines);
     EXPECT_EQ(index->first_code_line, c.first_code_line);
   }
 }
@@ -45,7 +45,7 @@ TEST(BuildSymbolIndex, EmptyFileHasNoSymbols) {
   const std::optional<SymbolIndex> index = build_symbol_index("", SymbolLanguage::Rust);
   ASSERT_TRUE(index.has_value());
   EXPECT_TRUE(index->symbols.empty());
-  EXPECT_TRUE(index->marked_lines.empty());
+  EXPECT_TRUE(testing_support::marked_line_numbers(*index).empty());
   EXPECT_FALSE(index->has_error);
 }
 
@@ -77,8 +77,8 @@ TEST(BuildSymbolIndex, DeeplyNestedTextDoesNotExhaustTheStack) {
 }
 
 // The position tests ask for a node's ancestors; asking tree-sitter for each parent searches down
-// from the root, which made this nesting take tens of seconds.
-TEST(BuildSymbolIndex, DeepNestingCostsLinearTime) {
+// from the root, which made this nesting take tens of seconds. The walk visits each node once.
+TEST(BuildSymbolIndex, DeepNestingCostsLinearWork) {
   constexpr std::size_t depth = 20000;
   std::string source = "x = ";
   for (std::size_t i = 0; i < depth; ++i) {
@@ -87,24 +87,33 @@ TEST(BuildSymbolIndex, DeepNestingCostsLinearTime) {
   source.append(depth, ')');
   source += "\ndef g():\n    pass\n";
 
-  const auto start = std::chrono::steady_clock::now();
-  const std::optional<SymbolIndex> index = build_symbol_index(source, SymbolLanguage::Python);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  SymbolIndexWork work;
+  const std::optional<SymbolIndex> index = build_symbol_index(source, SymbolLanguage::Python, work);
 
   ASSERT_TRUE(index.has_value());
   EXPECT_EQ(index->symbols.size(), 2u);
   EXPECT_EQ(index->enclosing_symbol(2), "g");
-  EXPECT_LT(elapsed, std::chrono::seconds(5));
+  // Each level holds a call, its name, its argument list and two brackets.
+  EXPECT_GE(work.nodes_visited, 5 * depth);
+  EXPECT_LE(work.nodes_visited, 5 * depth + 20);
+  EXPECT_FALSE(work.parse_abandoned);
 }
 
 // The TSX grammar's error recovery on this short text runs for many minutes; a parse that needs
-// far more work than any real file is abandoned, and the file gets no index.
+// far more work than any real file is abandoned once it has used its allowance of progress
+// reports, and the file gets no index.
 TEST(BuildSymbolIndex, GivesUpOnTextTheParserCannotFinishInReasonableWork) {
   constexpr std::string_view text = "[/ /<T><T>|$\u2028:y#";
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(build_symbol_index(text, SymbolLanguage::Tsx), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  EXPECT_TRUE(build_symbol_index(text, SymbolLanguage::TypeScript).has_value());
+  SymbolIndexWork work;
+  EXPECT_EQ(build_symbol_index(text, SymbolLanguage::Tsx, work), std::nullopt);
+  EXPECT_TRUE(work.parse_abandoned);
+  EXPECT_EQ(work.parse_progress_reports, 256 + text.size() / 4);
+  EXPECT_EQ(work.nodes_visited, 0u);
+
+  SymbolIndexWork typescript_work;
+  EXPECT_TRUE(build_symbol_index(text, SymbolLanguage::TypeScript, typescript_work).has_value());
+  EXPECT_FALSE(typescript_work.parse_abandoned);
+  EXPECT_LT(typescript_work.parse_progress_reports, 256 + text.size() / 4);
 }
 
 } // namespace

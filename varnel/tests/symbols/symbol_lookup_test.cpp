@@ -1,9 +1,13 @@
 #include "symbols/symbol_index.hpp"
+#include "symbols/symbol_records.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -105,6 +109,120 @@ TEST(EnclosingSymbol, FirstLineOfADefinitionYieldsToANestedOneBelow) {
                      {7, "f.g", "its own first line"},
                      {9, "f", "after the nested function, back in the outer one"},
                  });
+}
+
+// The lookup rules read literally: every scope symbol is considered for every line.
+std::optional<std::size_t> enclosing_scope_by_scan(const SymbolIndex &index, std::size_t line) {
+  std::optional<std::size_t> containing;
+  std::optional<std::size_t> following;
+  for (std::size_t i = 0; i < index.symbols.size(); ++i) {
+    const Symbol &symbol = index.symbols[i];
+    if (!symbol.is_scope) {
+      continue;
+    }
+    if (symbol.start_line <= line && line <= symbol.end_line) {
+      if (!containing || symbol.start_line >= index.symbols[*containing].start_line) {
+        containing = i;
+      }
+    } else if (symbol.start_line > line) {
+      if (!following || symbol.start_line < index.symbols[*following].start_line) {
+        following = i;
+      }
+    }
+  }
+  if (following) {
+    for (std::size_t gap = line + 1; gap < index.symbols[*following].start_line; ++gap) {
+      if (!index.is_blank_line(gap) && !index.is_marked_line(gap)) {
+        following.reset();
+        break;
+      }
+    }
+  }
+  if (following && (!containing ||
+                    index.symbols[*following].start_line <= index.symbols[*containing].end_line)) {
+    return following;
+  }
+  return containing;
+}
+
+// Overlapping, nested, reversed and shared spans in random order, over lines that are partly
+// blank or marked and partly past the end of the marks.
+TEST(EnclosingSymbol, AgreesWithAScanOfEverySymbolOnRandomIndexes) {
+  std::minstd_rand random(7);
+  const auto below = [&random](std::size_t bound) { return std::size_t{random()} % bound; };
+  for (int round = 0; round < 500; ++round) {
+    SymbolIndex index;
+    index.line_marks.resize(1 + below(40));
+    for (std::uint8_t &mark : index.line_marks) {
+      mark = static_cast<std::uint8_t>(below(4));
+    }
+    const std::size_t count = below(40);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t start = 1 + below(40);
+      const std::size_t end = below(8) == 0 ? start - 1 : start + below(12);
+      index.symbols.push_back(
+          Symbol{"s" + std::to_string(i), start, end, below(4) != 0, SymbolCategory::Callable});
+    }
+    build_scope_lookup(index);
+    for (std::size_t line = 0; line <= 55; ++line) {
+      ASSERT_EQ(index.enclosing_scope(line), enclosing_scope_by_scan(index, line))
+          << "round " << round << ", line " << line;
+    }
+  }
+}
+
+struct NestingCase {
+  std::string_view label;
+  SymbolLanguage language;
+  std::string_view open; // "#" stands for the level's number
+  std::string_view close;
+  std::string_view tag;
+  std::string_view separator;
+};
+
+std::string numbered(std::string_view pattern, std::size_t number) {
+  std::string out;
+  for (const char c : pattern) {
+    out += c == '#' ? std::to_string(number) : std::string(1, c);
+  }
+  return out;
+}
+
+// Every level is qualified by all levels around it, yet each index keeps each level's own name
+// once, so what it stores grows with the text, not with the square of the depth.
+TEST(EnclosingSymbol, DeepNestingNamesEveryLevelAndStoresEachNameOnce) {
+  constexpr std::size_t depth = 3000;
+  const std::vector<NestingCase> cases = {
+      {"CMake functions", SymbolLanguage::CMake, "function(f#)", "endfunction()", "# tag", "."},
+      {"C++ namespaces", SymbolLanguage::Cpp, "namespace f# {", "}", "// tag", "::"},
+      {"JavaScript functions", SymbolLanguage::JavaScript, "function f#() {", "}", "// tag", "."},
+      {"Bash functions", SymbolLanguage::Bash, "f#() {", "}", "# tag", "."},
+  };
+  for (const NestingCase &c : cases) {
+    SCOPED_TRACE(std::string(c.label));
+    std::string text;
+    std::string expected;
+    for (std::size_t level = 0; level < depth; ++level) {
+      text += numbered(c.open, level) + "\n";
+      expected += (level == 0 ? "" : std::string(c.separator)) + numbered("f#", level);
+    }
+    text += std::string(c.tag) + "\n";
+    for (std::size_t level = 0; level < depth; ++level) {
+      text += std::string(c.close) + "\n";
+    }
+    const std::optional<SymbolIndex> index = build_symbol_index(text, c.language);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_FALSE(index->has_error);
+    EXPECT_EQ(index->enclosing_symbol(depth + 1), expected);
+    std::size_t stored = 0;
+    for (const Symbol &symbol : index->symbols) {
+      stored += symbol.name.size();
+    }
+    for (const Scope &scope : index->scopes) {
+      stored += scope.name.size();
+    }
+    EXPECT_LE(stored, text.size());
+  }
 }
 
 TEST(EnclosingSymbol, EmptyIndexFindsNothing) {

@@ -10,9 +10,9 @@
 
 #include "symbols/symbol_index.hpp"
 
-namespace varnel::symbols {
+namespace varnel::symbols::testing_support {
 
-void PrintTo(const Symbol &symbol, std::ostream *out) {
+void PrintTo(const SymbolRow &symbol, std::ostream *out) {
   static constexpr const char *category_names[] = {"Callable", "Container", "Declaration",
                                                    "Statement"};
   *out << "{\"" << symbol.name << "\", " << symbol.start_line << "-" << symbol.end_line << ", "
@@ -20,14 +20,43 @@ void PrintTo(const Symbol &symbol, std::ostream *out) {
        << category_names[static_cast<int>(symbol.category)] << "}";
 }
 
-namespace testing_support {
-
-Symbol scope(std::string_view name, std::size_t start, std::size_t end, SymbolCategory category) {
-  return Symbol{std::string(name), start, end, true, category};
+SymbolRow scope(std::string_view name, std::size_t start, std::size_t end,
+                SymbolCategory category) {
+  return SymbolRow{std::string(name), start, end, true, category};
 }
 
-Symbol plain(std::string_view name, std::size_t start, std::size_t end, SymbolCategory category) {
-  return Symbol{std::string(name), start, end, false, category};
+SymbolRow plain(std::string_view name, std::size_t start, std::size_t end,
+                SymbolCategory category) {
+  return SymbolRow{std::string(name), start, end, false, category};
+}
+
+std::vector<SymbolRow> symbol_rows(const SymbolIndex &index) {
+  std::vector<SymbolRow> rows;
+  for (const Symbol &symbol : index.symbols) {
+    rows.push_back(SymbolRow{index.qualified_name(symbol), symbol.start_line, symbol.end_line,
+                             symbol.is_scope, symbol.category});
+  }
+  return rows;
+}
+
+std::set<std::size_t> marked_line_numbers(const SymbolIndex &index) {
+  std::set<std::size_t> lines;
+  for (std::size_t line = 0; line < index.line_marks.size(); ++line) {
+    if (index.is_marked_line(line)) {
+      lines.insert(line);
+    }
+  }
+  return lines;
+}
+
+std::set<std::size_t> blank_line_numbers(const SymbolIndex &index) {
+  std::set<std::size_t> lines;
+  for (std::size_t line = 0; line < index.line_marks.size(); ++line) {
+    if (index.is_blank_line(line)) {
+      lines.insert(line);
+    }
+  }
+  return lines;
 }
 
 void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &cases) {
@@ -35,8 +64,8 @@ void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &ca
     SCOPED_TRACE(std::string(c.label));
     const std::optional<SymbolIndex> index = build_symbol_index(c.source, language);
     ASSERT_TRUE(index.has_value());
-    EXPECT_EQ(index->symbols, c.symbols);
-    EXPECT_EQ(index->marked_lines, c.marked_lines);
+    EXPECT_EQ(symbol_rows(*index), c.symbols);
+    EXPECT_EQ(marked_line_numbers(*index), c.marked_lines);
   }
 }
 
@@ -49,8 +78,8 @@ std::optional<SymbolIndex> expect_stable_index(std::string_view text, SymbolLang
     return std::nullopt;
   }
   EXPECT_EQ(first->symbols, second->symbols);
-  EXPECT_EQ(first->marked_lines, second->marked_lines);
-  EXPECT_EQ(first->blank_lines, second->blank_lines);
+  EXPECT_EQ(first->scopes, second->scopes);
+  EXPECT_EQ(first->line_marks, second->line_marks);
   EXPECT_EQ(first->first_code_line, second->first_code_line);
   EXPECT_EQ(first->has_error, second->has_error);
 
@@ -65,5 +94,4 @@ std::optional<SymbolIndex> expect_stable_index(std::string_view text, SymbolLang
   return first;
 }
 
-} // namespace testing_support
-} // namespace varnel::symbols
+} // namespace varnel::symbols::testing_support

@@ -4,31 +4,51 @@
 #include <iosfwd>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "symbols/symbol_records.hpp"
 
 namespace varnel::symbols {
-
-// Prints a symbol as one readable row in failure messages.
-void PrintTo(const Symbol &symbol, std::ostream *out);
-
 namespace testing_support {
+
+// A symbol as a reader sees it: with its qualified name.
+struct SymbolRow {
+  std::string name;
+  std::size_t start_line = 0;
+  std::size_t end_line = 0;
+  bool is_scope = false;
+  SymbolCategory category = SymbolCategory::Statement;
+
+  friend bool operator==(const SymbolRow &, const SymbolRow &) = default;
+};
+
+// Prints a symbol row as one readable row in failure messages.
+void PrintTo(const SymbolRow &symbol, std::ostream *out);
 
 // One source snippet with every symbol and marked line its index must hold.
 struct SnippetCase {
   std::string_view label;
   std::string_view source;
-  std::vector<Symbol> symbols;
+  std::vector<SymbolRow> symbols;
   std::set<std::size_t> marked_lines;
 };
 
 // Returns a scope symbol, as a scoped definition appends it.
-Symbol scope(std::string_view name, std::size_t start, std::size_t end, SymbolCategory category);
+SymbolRow scope(std::string_view name, std::size_t start, std::size_t end, SymbolCategory category);
 
 // Returns a non-scope symbol, as a plain-symbol rule appends it.
-Symbol plain(std::string_view name, std::size_t start, std::size_t end, SymbolCategory category);
+SymbolRow plain(std::string_view name, std::size_t start, std::size_t end, SymbolCategory category);
+
+// Returns the index's symbols in order, each with its qualified name.
+std::vector<SymbolRow> symbol_rows(const SymbolIndex &index);
+
+// Returns the numbers of the index's marked lines.
+std::set<std::size_t> marked_line_numbers(const SymbolIndex &index);
+
+// Returns the numbers of the index's blank lines.
+std::set<std::size_t> blank_line_numbers(const SymbolIndex &index);
 
 // Indexes each snippet with `language` and expects exactly its symbols and marked lines.
 void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &cases);

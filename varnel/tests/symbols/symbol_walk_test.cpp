@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,18 +105,21 @@ TEST(WalkSymbols, PreOrderWithScopesPoppedAfterTheirSubtree) {
   tree.add("def d", a, 5, 5);
   tree.add("def e", root, 7, 8);
 
-  ScopeStack stack{"outer"};
   SymbolIndex index;
-  walk_symbols(FakeNode(tree, root), "", fake_rules, stack, index);
+  index.separator = ".";
+  WalkState state;
+  open_scope(index, state, "outer");
+  ChildListCursor<FakeNode> cursor(FakeNode(tree, root));
+  walk_symbols(cursor, "", fake_rules, state, index);
 
-  const std::vector<Symbol> expected = {
+  const std::vector<testing_support::SymbolRow> expected = {
       scope("outer.a", 1, 6, Callable),     scope("outer.a.b", 2, 3, Callable),
       scope("outer.a.b.c", 3, 3, Callable), plain("s", 4, 4, Statement),
       scope("outer.a.d", 6, 6, Callable),   scope("outer.e", 8, 9, Callable),
   };
-  EXPECT_EQ(index.symbols, expected);
-  EXPECT_EQ(index.marked_lines, (std::set<std::size_t>{5, 6}));
-  EXPECT_EQ(stack, ScopeStack{"outer"});
+  EXPECT_EQ(testing_support::symbol_rows(index), expected);
+  EXPECT_EQ(testing_support::marked_line_numbers(index), (std::set<std::size_t>{5, 6}));
+  EXPECT_EQ(state.open_scopes, std::vector<std::size_t>{0});
 }
 
 TEST(WalkSymbols, DeepTreeDoesNotExhaustTheStack) {
@@ -128,13 +132,16 @@ TEST(WalkSymbols, DeepTreeDoesNotExhaustTheStack) {
   }
   tree.add("def leaf", parent);
 
-  ScopeStack stack;
   SymbolIndex index;
-  walk_symbols(FakeNode(tree, 0), "", fake_rules, stack, index);
+  index.separator = ".";
+  WalkState state;
+  ChildListCursor<FakeNode> cursor(FakeNode(tree, 0));
+  walk_symbols(cursor, "", fake_rules, state, index);
 
   ASSERT_EQ(index.symbols.size(), 2u);
-  EXPECT_EQ(index.symbols[1].name, "top.leaf");
-  EXPECT_TRUE(stack.empty());
+  EXPECT_EQ(index.qualified_name(index.symbols[1]), "top.leaf");
+  EXPECT_TRUE(state.open_scopes.empty());
+  EXPECT_EQ(state.nodes_visited, depth + 2);
 }
 
 TEST(NodeOps, TextSpansAndNames) {

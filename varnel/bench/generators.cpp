@@ -118,6 +118,24 @@ GeneratedRepo generate_big_manifest(const std::filesystem::path &root, std::size
   return repo;
 }
 
+GeneratedRepo generate_typed_manifest(const std::filesystem::path &root, std::size_t n) {
+  GeneratedRepo repo{std::string(target_id), 0};
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    text += fmt::format("[types.T{:07}]\n", i);
+  }
+  text += small_manifest;
+  // Every requirement names the last type declared, the worst case for a lookup that walks the
+  // declared types.
+  for (std::size_t i = 0; i < n; ++i) {
+    text += fmt::format("\n[[requirements]]\nid = \"REQ-T-{:07}\"\ntype = \"T{:07}\"\n", i, n - 1);
+  }
+  put(root, repo, "varnel.toml", text);
+  put(root, repo, "src/lib.rs", "// [impl->REQ-A-001]\npub fn f() {}\n");
+  init_git(root);
+  return repo;
+}
+
 GeneratedRepo generate_long_comment_line(const std::filesystem::path &root, std::size_t n) {
   GeneratedRepo repo = start_repo(root);
   std::string text;

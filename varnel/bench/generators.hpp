@@ -32,6 +32,8 @@ GeneratedRepo generate_cpp_nesting(const std::filesystem::path &root, std::size_
 GeneratedRepo generate_malformed_tags(const std::filesystem::path &root, std::size_t n);
 // A manifest of `n` small requirements and one tagged file.
 GeneratedRepo generate_big_manifest(const std::filesystem::path &root, std::size_t n);
+// A manifest of `n` requirement types and `n` requirements that each name the last of them.
+GeneratedRepo generate_typed_manifest(const std::filesystem::path &root, std::size_t n);
 // One line of `n` empty block comments and a malformed tag at its end.
 GeneratedRepo generate_long_comment_line(const std::filesystem::path &root, std::size_t n);
 

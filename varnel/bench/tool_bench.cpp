@@ -77,6 +77,7 @@ void register_tool_benchmarks(const BenchOptions &options, const Launcher &launc
       {"cpp_namespace_nesting", 2500, generate_cpp_nesting, true},
       {"malformed_tags", 125000, generate_malformed_tags, true},
       {"manifest_requirements", 25000, generate_big_manifest, false},
+      {"requirement_types", 25000, generate_typed_manifest, false},
       {"comment_line_blocks", 6250000, generate_long_comment_line, true},
   };
   for (const Family &family : families) {

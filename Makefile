@@ -31,5 +31,19 @@ test-sanitize: configure-sanitize
 
 test: test-release test-sanitize
 
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (see varnel/fuzz)
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz configure-fuzz
+
+configure-fuzz: deps
+	varnel/fuzz/install-deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+
+fuzz: configure-fuzz
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	varnel/fuzz/run-targets $(FUZZ) $(FUZZ_SECONDS)
+
 clean:
 	rm -rf build

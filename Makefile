@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds, runs the change_compile checks
 # make test  installs what is missing, builds and runs every test, release and sanitizer builds
 # make bench installs what is missing, builds, runs the benchmarks and prints their summary
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (see varnel/fuzz)
 
 JOBS ?= $(shell nproc)
 # WERROR=ON turns warnings in our code into errors, as CI builds it.
@@ -39,6 +40,19 @@ test: test-release test-sanitize
 bench: configure-release
 	cmake --build $(RELEASE) -j $(JOBS) --target varnel_bench varnel
 	$(RELEASE)/varnel/bench/varnel_bench $(BENCH_ARGS)
+
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz configure-fuzz
+
+configure-fuzz: deps
+	varnel/fuzz/install-deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+
+fuzz: configure-fuzz
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	varnel/fuzz/run-targets $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

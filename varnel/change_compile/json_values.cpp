@@ -1,6 +1,8 @@
 #include "change_compile/json_values.hpp"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace varnel::change_compile {
 
@@ -58,9 +60,12 @@ bool integers_equal(const nlohmann::json &a, const nlohmann::json &b) {
   return a.get<std::uint64_t>() == b.get<std::uint64_t>();
 }
 
-} // namespace
+// The pairs of values still to compare.
+using PendingPairs = std::vector<std::pair<const nlohmann::json *, const nlohmann::json *>>;
 
-bool json_equal(const nlohmann::json &a, const nlohmann::json &b) {
+// Compares the kinds and scalar values of `a` and `b`; for arrays and objects compares their sizes
+// and members' names and queues the pairs of members, borrowed from `a` and `b`.
+bool equal_at_top(const nlohmann::json &a, const nlohmann::json &b, PendingPairs &pending) {
   const JsonKind kind = kind_of(a);
   if (kind != kind_of(b)) {
     return false;
@@ -81,9 +86,7 @@ bool json_equal(const nlohmann::json &a, const nlohmann::json &b) {
       return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!json_equal(a[i], b[i])) {
-        return false;
-      }
+      pending.emplace_back(&a[i], &b[i]);
     }
     return true;
   }
@@ -91,11 +94,12 @@ bool json_equal(const nlohmann::json &a, const nlohmann::json &b) {
     if (a.size() != b.size()) {
       return false;
     }
-    for (const auto &[name, member] : a.items()) {
-      const auto other = b.find(name);
-      if (other == b.end() || !json_equal(member, *other)) {
+    for (auto member = a.begin(); member != a.end(); ++member) {
+      const auto other = b.find(member.key());
+      if (other == b.end()) {
         return false;
       }
+      pending.emplace_back(&*member, &*other);
     }
     return true;
   }
@@ -103,6 +107,22 @@ bool json_equal(const nlohmann::json &a, const nlohmann::json &b) {
     return a == b;
   }
   return false;
+}
+
+} // namespace
+
+bool json_equal(const nlohmann::json &a, const nlohmann::json &b) {
+  // Nesting is bounded only by the text's size, so the walk keeps its own stack rather than
+  // recursing.
+  PendingPairs pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [left, right] = pending.back();
+    pending.pop_back();
+    if (!equal_at_top(*left, *right, pending)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool operator==(const StrictJson &a, const StrictJson &b) { return json_equal(a.value, b.value); }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,6 +53,33 @@ TEST(JsonValues, SignedAndUnsignedIntegersCompareByValue) {
   // The reader stores 5 unsigned; a value built in code holds a signed 5.
   EXPECT_TRUE(json_equal(nlohmann::json(5), *parse_json("5")));
   EXPECT_FALSE(json_equal(nlohmann::json(-1), nlohmann::json(18446744073709551615u)));
+}
+
+TEST(JsonValues, DeeplyNestedValuesCompareWithoutExhaustingTheStack) {
+  constexpr std::size_t depth = 100000;
+  const auto nested = [](std::string_view open, std::string_view inner, std::string_view close) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+      text += open;
+    }
+    text += inner;
+    for (std::size_t i = 0; i < depth; ++i) {
+      text += close;
+    }
+    return text;
+  };
+  const std::vector<EqualityCase> cases = {
+      {nested("[", "1", "]"), nested("[", "1", "]"), true},
+      {nested("[", "1", "]"), nested("[", "2", "]"), false},
+      {nested(R"({"a": )", "null", "}"), nested(R"({"a": )", "null", "}"), true},
+      {nested(R"({"a": )", "null", "}"), nested(R"({"a": )", "false", "}"), false},
+  };
+  for (const EqualityCase &c : cases) {
+    const auto left = parse_json(c.left);
+    const auto right = parse_json(c.right);
+    ASSERT_TRUE(left.ok() && right.ok());
+    EXPECT_EQ(json_equal(*left, *right), c.equal);
+  }
 }
 
 TEST(JsonValues, ParseFailsWithReaderMessageNamingThePosition) {

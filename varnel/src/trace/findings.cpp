@@ -50,6 +50,11 @@ void sort_findings(std::vector<Finding> &findings) {
 }
 
 void sort_findings(std::vector<Finding> &findings, FindingLess less) {
+  // Findings mostly arrive in order already (a scan's records come file by file, line by line),
+  // and one pass telling so is far cheaper than a sort.
+  if (std::is_sorted(findings.begin(), findings.end(), less)) {
+    return;
+  }
   // A finding is large, so the sort orders positions and each finding then moves along its cycle
   // of the permutation, without a second list or a merge buffer of findings.
   std::vector<std::size_t> order(findings.size());

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <system_error>
+#include <utility>
 
 namespace varnel::cli {
 
@@ -50,14 +51,17 @@ Result<std::string, std::string> run_change_compile(const std::filesystem::path 
     }
     return Err{std::move(message)};
   }
-  const auto scan = scan::scan_repository(root, manifest->scan_roots, manifest->scan_excludes,
-                                          manifest->scan_extensions, manifest->scan_git,
-                                          manifest->known_stages());
-  const auto trace = trace::build_trace(*manifest, scan);
-  VARNEL_TRY_ASSIGN(auto contract, change::compile_change(trace, target_ids));
+  // Each stage hands its result over to the next, so that a repository with many findings holds
+  // them once, not once per stage, and none of them next to the rendered text.
+  trace::Trace trace = trace::build_trace(
+      *manifest, scan::scan_repository(root, manifest->scan_roots, manifest->scan_excludes,
+                                       manifest->scan_extensions, manifest->scan_git,
+                                       manifest->known_stages()));
+  VARNEL_TRY_ASSIGN(auto contract, change::compile_change(std::move(trace), target_ids));
+  trace = trace::Trace{};
   change::annotate_enclosing_symbols(contract, root);
   if (format == ContractFormat::Json) {
-    return change::render_change_contract(contract, trace);
+    return change::render_change_contract(contract);
   }
   return render_contract_view(contract);
 }

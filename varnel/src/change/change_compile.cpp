@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace varnel::change {
@@ -47,10 +49,13 @@ std::size_t position_of(const StagePositions &positions, std::string_view stage)
   return entry == positions.end() ? unknown_stage_position : entry->second;
 }
 
-std::vector<Obligation> build_obligations(const std::vector<trace::RequirementTrace> &targets,
-                                          const StagePositions &positions) {
+// Points at the target requirements within the trace, in the trace's order.
+using Targets = std::vector<const trace::RequirementTrace *>;
+
+std::vector<Obligation> build_obligations(const Targets &targets, const StagePositions &positions) {
   std::vector<Obligation> obligations;
-  for (const trace::RequirementTrace &target : targets) {
+  for (const trace::RequirementTrace *target_entry : targets) {
+    const trace::RequirementTrace &target = *target_entry;
     // Repeats stay: a stage required twice is owed twice.
     std::vector<std::string> stages = target.required_stages;
     std::stable_sort(stages.begin(), stages.end(), [&](const std::string &a, const std::string &b) {
@@ -66,10 +71,10 @@ std::vector<Obligation> build_obligations(const std::vector<trace::RequirementTr
   return obligations;
 }
 
-EvidenceFiles target_evidence_files(const std::vector<trace::RequirementTrace> &targets) {
+EvidenceFiles target_evidence_files(const Targets &targets) {
   EvidenceFiles files;
-  for (const trace::RequirementTrace &target : targets) {
-    for (const auto &[stage, status] : target.stages) {
+  for (const trace::RequirementTrace *target : targets) {
+    for (const auto &[stage, status] : target->stages) {
       for (const trace::Evidence &evidence : status.evidence) {
         if (const trace::Evidence::Tag *tag = evidence.as_tag()) {
           files.insert(tag->path);
@@ -173,38 +178,54 @@ bool concerns_change(const trace::Finding &finding, const TargetIds &target_ids)
          target_ids.contains(*finding.requirement_id);
 }
 
+// The contract groups findings by file before requirement, unlike the trace's own order.
+bool contract_order(const trace::Finding &a, const trace::Finding &b) {
+  if (auto order = a.code <=> b.code; order != 0) {
+    return order < 0;
+  }
+  if (auto order = a.path <=> b.path; order != 0) {
+    return order < 0;
+  }
+  if (auto order = a.line <=> b.line; order != 0) {
+    return order < 0;
+  }
+  if (auto order = a.requirement_id <=> b.requirement_id; order != 0) {
+    return order < 0;
+  }
+  return a.stage < b.stage;
+}
+
 std::vector<trace::Finding> target_findings(const trace::Trace &trace,
                                             const TargetIds &target_ids) {
+  const auto concerns = [&target_ids](const trace::Finding &finding) {
+    return concerns_change(finding, target_ids);
+  };
   std::vector<trace::Finding> findings;
-  for (const trace::Finding &finding : trace.findings) {
-    if (concerns_change(finding, target_ids)) {
-      findings.push_back(finding);
-    }
-  }
-  // The contract groups findings by file before requirement, unlike the trace's own order.
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const trace::Finding &a, const trace::Finding &b) {
-                     if (auto order = a.code <=> b.code; order != 0) {
-                       return order < 0;
-                     }
-                     if (auto order = a.path <=> b.path; order != 0) {
-                       return order < 0;
-                     }
-                     if (auto order = a.line <=> b.line; order != 0) {
-                       return order < 0;
-                     }
-                     if (auto order = a.requirement_id <=> b.requirement_id; order != 0) {
-                       return order < 0;
-                     }
-                     return a.stage < b.stage;
-                   });
+  findings.reserve(static_cast<std::size_t>(
+      std::count_if(trace.findings.begin(), trace.findings.end(), concerns)));
+  std::copy_if(trace.findings.begin(), trace.findings.end(), std::back_inserter(findings),
+               concerns);
+  trace::sort_findings(findings, contract_order);
   return findings;
 }
 
-} // namespace
+// Does the same, taking the findings over from `trace`.
+std::vector<trace::Finding> target_findings(trace::Trace &&trace, const TargetIds &target_ids) {
+  std::vector<trace::Finding> findings = std::move(trace.findings);
+  findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                [&target_ids](const trace::Finding &finding) {
+                                  return !concerns_change(finding, target_ids);
+                                }),
+                 findings.end());
+  trace::sort_findings(findings, contract_order);
+  return findings;
+}
 
-Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
-                                                  const std::vector<std::string> &target_ids) {
+// Compiles the contract from a trace that is const when only borrowed; one handed over gives up
+// its targets and findings instead of copies of them.
+template <typename TraceRef>
+Result<ChangeCompile, std::string> compile(TraceRef &&trace,
+                                           const std::vector<std::string> &target_ids) {
   const TargetIds ids = sorted_target_ids(target_ids);
 
   // The trace's requirements already tell which ids are declared; no second index is needed.
@@ -220,10 +241,10 @@ Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
                            ids.sorted[static_cast<std::size_t>(undeclared - declared.begin())])};
   }
 
-  ChangeCompile contract;
+  Targets targets;
   for (const trace::RequirementTrace &requirement : trace.requirements) {
     if (ids.contains(requirement.id)) {
-      contract.targets.push_back(requirement);
+      targets.push_back(&requirement);
     }
   }
 
@@ -232,13 +253,38 @@ Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
     positions.try_emplace(trace.stage_order[index], index);
   }
 
-  contract.obligations = build_obligations(contract.targets, positions);
-  EvidenceFiles files = target_evidence_files(contract.targets);
+  ChangeCompile contract;
+  contract.obligations = build_obligations(targets, positions);
+  EvidenceFiles files = target_evidence_files(targets);
   contract.related = related_requirements(trace, ids, files);
   contract.context_files = build_context_files(trace, files, positions);
-  contract.findings = target_findings(trace, ids);
   contract.stage_order = trace.stage_order;
+  contract.targets.reserve(targets.size());
+  for (auto &requirement : trace.requirements) {
+    if (!ids.contains(requirement.id)) {
+      continue;
+    }
+    if constexpr (std::is_const_v<std::remove_reference_t<decltype(requirement)>>) {
+      contract.targets.push_back(requirement);
+    } else {
+      // Nothing reads the trace's requirements any more, so its targets can be taken over.
+      contract.targets.push_back(std::move(requirement));
+    }
+  }
+  contract.findings = target_findings(std::forward<TraceRef>(trace), ids);
   return contract;
+}
+
+} // namespace
+
+Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
+                                                  const std::vector<std::string> &target_ids) {
+  return compile(trace, target_ids);
+}
+
+Result<ChangeCompile, std::string> compile_change(trace::Trace &&trace,
+                                                  const std::vector<std::string> &target_ids) {
+  return compile(std::move(trace), target_ids);
 }
 
 } // namespace varnel::change

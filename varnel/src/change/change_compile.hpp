@@ -60,4 +60,9 @@ struct ChangeCompile {
 Result<ChangeCompile, std::string> compile_change(const trace::Trace &trace,
                                                   const std::vector<std::string> &target_ids);
 
+// Does the same with a trace handed over, taking its targets and findings over instead of copying
+// them; the trace is left valid but unspecified.
+Result<ChangeCompile, std::string> compile_change(trace::Trace &&trace,
+                                                  const std::vector<std::string> &target_ids);
+
 } // namespace varnel::change

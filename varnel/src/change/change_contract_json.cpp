@@ -123,6 +123,10 @@ void write_contract(JsonWriter &writer, const ChangeCompile &contract) {
 } // namespace
 
 std::string render_change_contract(const ChangeCompile &contract, const trace::Trace & /*trace*/) {
+  return render_change_contract(contract);
+}
+
+std::string render_change_contract(const ChangeCompile &contract) {
   // The writer refuses only text that is not UTF-8, which no scan or manifest produces.
   return output::json_text("serialize change contract",
                            [&contract](JsonWriter &writer) { write_contract(writer, contract); });

@@ -13,4 +13,7 @@ namespace varnel::change {
 // "serialize trace report" within the targets and "serialize change contract" elsewhere.
 std::string render_change_contract(const ChangeCompile &contract, const trace::Trace &trace);
 
+// Does the same without the trace, which may then be released before the text is built.
+std::string render_change_contract(const ChangeCompile &contract);
+
 } // namespace varnel::change

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -54,21 +55,22 @@ Finding undeclared_id_finding(const scan::TagHit &hit) {
   return finding;
 }
 
-Finding parse_error_finding(const scan::MalformedTag &malformed) {
+// Takes `malformed` as a forwarding reference, so that a scan result handed over moves its path.
+template <typename Malformed> Finding parse_error_finding(Malformed &&malformed) {
   Finding finding;
   finding.code = finding_code::parse_error;
   finding.message = "Tag-shaped token does not match [stage->REQ-ID]";
-  finding.path = malformed.path;
+  finding.path = std::forward<Malformed>(malformed).path;
   finding.line = malformed.line;
   finding.severity = manifest::Priority::Must;
   return finding;
 }
 
-Finding scan_error_finding(const scan::ScanError &error) {
+template <typename Error> Finding scan_error_finding(Error &&error) {
   Finding finding;
   finding.code = finding_code::scan_error;
-  finding.message = error.message;
-  finding.path = error.path;
+  finding.message = std::forward<Error>(error).message;
+  finding.path = std::forward<Error>(error).path;
   finding.severity = manifest::Priority::Must;
   return finding;
 }
@@ -108,9 +110,11 @@ void visit_evidence(const manifest::Manifest &manifest, const scan::ScanResult &
 }
 
 // Files every tag of a declared id and every sign-off under its requirement and stage, each list
-// sorted without repeats, and reports the tags of undeclared ids as findings.
+// sorted without repeats, and reports the tags of undeclared ids as findings. `findings` gets room
+// for those and for `findings_to_follow` more before the first is added.
 void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
-                      CollectedEvidence &collected, std::vector<Finding> &findings) {
+                      CollectedEvidence &collected, std::vector<Finding> &findings,
+                      std::size_t findings_to_follow) {
   // Counting first sizes each list once; a list grown by doubling would leave a trail of freed
   // buffers as large as itself.
   std::vector<std::map<std::string_view, std::size_t>> counts(collected.slots.size());
@@ -118,11 +122,16 @@ void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult
                  [&counts](std::size_t slot, const std::string &stage, const auto &) {
                    ++counts[slot][stage];
                  });
+  std::size_t declared_tags = 0;
   for (std::size_t slot = 0; slot < counts.size(); ++slot) {
     for (const auto &[stage, count] : counts[slot]) {
       collected.slots[slot][std::string(stage)].reserve(count);
+      declared_tags += count;
     }
   }
+  // Every sign-off is filed under a slot, so what the counts leave out are tags of undeclared ids.
+  const std::size_t undeclared = scan.tags.size() + manifest.signoffs.size() - declared_tags;
+  findings.reserve(findings.size() + undeclared + findings_to_follow);
   visit_evidence(manifest, scan, collected, &findings,
                  [&collected](std::size_t slot, const std::string &stage, const auto &evidence) {
                    collected.slots[slot][stage].push_back(evidence());
@@ -175,25 +184,49 @@ RequirementTrace requirement_trace(const manifest::Requirement &requirement,
                           requirement.required_stages, std::move(stages)};
 }
 
-Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan) {
+namespace {
+
+// Releases the memory of `list` at once, which clear() would keep.
+template <typename T> void release(std::vector<T> &list) { std::vector<T>().swap(list); }
+
+// Evaluates `scan`, which is const when it is only borrowed; one handed over is emptied as its
+// records are taken over, so that the scan and the findings made from it are not held twice.
+template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan &scan) {
+  constexpr bool handed_over = !std::is_const_v<Scan>;
   std::vector<std::string> stage_order = manifest.stage_order();
   CollectedEvidence collected = empty_collection(manifest.requirements);
-  std::vector<Finding> findings;
-  collect_evidence(manifest, scan, collected, findings);
-  for (const scan::MalformedTag &malformed : scan.malformed) {
-    findings.push_back(parse_error_finding(malformed));
-  }
-  for (const scan::ScanError &error : scan.errors) {
-    findings.push_back(scan_error_finding(error));
-  }
-
   // Room for every required stage to be missing: the list then never grows by doubling, which
   // would hold the old and the new list at once.
   std::size_t missing_at_most = 0;
   for (const manifest::Requirement &requirement : manifest.requirements) {
     missing_at_most += requirement.required_stages.size();
   }
-  findings.reserve(findings.size() + missing_at_most);
+  std::vector<Finding> findings;
+  collect_evidence(manifest, scan, collected, findings,
+                   scan.malformed.size() + scan.errors.size() + missing_at_most);
+  if constexpr (handed_over) {
+    release(scan.tags);
+  }
+  for (auto &malformed : scan.malformed) {
+    if constexpr (handed_over) {
+      findings.push_back(parse_error_finding(std::move(malformed)));
+    } else {
+      findings.push_back(parse_error_finding(malformed));
+    }
+  }
+  if constexpr (handed_over) {
+    release(scan.malformed);
+  }
+  for (auto &error : scan.errors) {
+    if constexpr (handed_over) {
+      findings.push_back(scan_error_finding(std::move(error)));
+    } else {
+      findings.push_back(scan_error_finding(error));
+    }
+  }
+  if constexpr (handed_over) {
+    release(scan.errors);
+  }
 
   std::vector<RequirementTrace> requirements;
   requirements.reserve(manifest.requirements.size());
@@ -209,6 +242,16 @@ Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &sc
 
   return Trace{std::move(requirements), std::move(findings), std::move(stage_order),
                manifest.groups};
+}
+
+} // namespace
+
+Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan) {
+  return evaluate(manifest, scan);
+}
+
+Trace build_trace(const manifest::Manifest &manifest, scan::ScanResult &&scan) {
+  return evaluate(manifest, scan);
 }
 
 } // namespace varnel::trace

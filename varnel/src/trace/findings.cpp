@@ -44,12 +44,23 @@ std::strong_ordering compare_trace_findings(const Finding &a, const Finding &b) 
 }
 
 void sort_findings(std::vector<Finding> &findings) {
+  sort_findings(findings, [](const Finding &a, const Finding &b) {
+    return compare_trace_findings(a, b) < 0;
+  });
+}
+
+void sort_findings(std::vector<Finding> &findings, FindingLess less) {
+  // Findings mostly arrive in order already (a scan's records come file by file, line by line),
+  // and one pass telling so is far cheaper than a sort.
+  if (std::is_sorted(findings.begin(), findings.end(), less)) {
+    return;
+  }
   // A finding is large, so the sort orders positions and each finding then moves along its cycle
   // of the permutation, without a second list or a merge buffer of findings.
   std::vector<std::size_t> order(findings.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&findings](std::size_t a, std::size_t b) {
-    return compare_trace_findings(findings[a], findings[b]) < 0;
+  std::stable_sort(order.begin(), order.end(), [&findings, less](std::size_t a, std::size_t b) {
+    return less(findings[a], findings[b]);
   });
   // order[i] names the finding that belongs at i; a placed position is marked by order[i] == i.
   for (std::size_t start = 0; start < order.size(); ++start) {

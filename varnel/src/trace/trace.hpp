@@ -129,6 +129,10 @@ struct TraceSummary {
 // "stage in map") throws `InvariantViolation`.
 Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan);
 
+// Does the same with a scan result handed over, whose lists are released as they are taken over,
+// so that a scan with many findings is not held next to them.
+Trace build_trace(const manifest::Manifest &manifest, scan::ScanResult &&scan);
+
 // Returns the evaluation of `requirement` over `collected` (its evidence by stage, each list
 // sorted without repeats, taken over into the result) with one stage entry per stage of
 // `stage_order`, and appends its "missing_stage" findings to `findings`; a required stage outside
@@ -147,5 +151,12 @@ std::strong_ordering compare_trace_findings(const Finding &a, const Finding &b);
 
 // Sorts `findings` in place by `compare_trace_findings`, keeping the order of equal findings.
 void sort_findings(std::vector<Finding> &findings);
+
+// Tells whether the first finding goes before the second.
+using FindingLess = bool (*)(const Finding &, const Finding &);
+
+// Sorts `findings` in place by `less`, keeping the order of equal findings; needs no second list
+// of findings.
+void sort_findings(std::vector<Finding> &findings, FindingLess less);
 
 } // namespace varnel::trace

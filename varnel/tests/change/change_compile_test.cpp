@@ -200,6 +200,37 @@ TEST(CompileChange, KeepsTheTraceOrderOfFindingsEqualInEveryKey) {
   expected.insert(expected.end(), expected_b.begin(), expected_b.end());
 
   EXPECT_EQ(describe_all(compile(trace, {}).findings), expected);
+  Result<ChangeCompile, std::string> handed_over = compile_change(std::move(trace), {});
+  ASSERT_TRUE(handed_over.ok());
+  EXPECT_EQ(describe_all(handed_over->findings), expected);
+}
+
+// A trace handed over gives up its targets and findings instead of copies; every part of the
+// contract must come out as from a borrowed trace.
+TEST(CompileChange, HandedOverTraceGivesTheSameContract) {
+  const std::vector<std::vector<std::string>> id_sets = {
+      {"REQ-A"}, {}, {"REQ-B", "REQ-A"}, {"REQ-C", "REQ-D", "REQ-C"}};
+  for (const std::vector<std::string> &ids : id_sets) {
+    SCOPED_TRACE(fmt::format("targets {}", fmt::join(ids, " ")));
+    const ChangeCompile borrowed = compile(repository_trace(), ids);
+    Result<ChangeCompile, std::string> handed_over = compile_change(repository_trace(), ids);
+    ASSERT_TRUE(handed_over.ok());
+    EXPECT_EQ(target_ids(*handed_over), target_ids(borrowed));
+    for (std::size_t i = 0; i < borrowed.targets.size(); ++i) {
+      EXPECT_EQ(handed_over->targets[i], borrowed.targets[i]);
+    }
+    EXPECT_EQ(obligation_rows(*handed_over), obligation_rows(borrowed));
+    EXPECT_EQ(related_rows(*handed_over), related_rows(borrowed));
+    EXPECT_EQ(context_rows(*handed_over), context_rows(borrowed));
+    EXPECT_EQ(handed_over->findings, borrowed.findings);
+    EXPECT_EQ(handed_over->stage_order, borrowed.stage_order);
+  }
+  trace::Trace undeclared_target = repository_trace();
+  const Result<ChangeCompile, std::string> refused =
+      compile_change(std::move(undeclared_target), {"REQ-Q"});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "change compile error: requirement 'REQ-Q' is not declared in the manifest");
 }
 
 TEST(CompileChange, NamesTheSmallestUndeclaredId) {

@@ -95,6 +95,31 @@ TEST(BuildTrace, SortsRequirementsAndFindingsOfEveryKind) {
       }));
 }
 
+// A scan handed over is released as its records are taken over; the trace must be the one a
+// borrowed scan gives, with every record's texts moved to the right finding or evidence.
+TEST(BuildTrace, HandedOverScanGivesTheSameTraceAndIsReleased) {
+  manifest::Manifest manifest;
+  manifest.requirements = {requirement("REQ-1", {"impl", "unit"}), requirement("REQ-2", {"doc"})};
+  manifest.signoffs = {{"REQ-2", "doc", "https://d"}};
+  scan::ScanResult scan;
+  scan.tags = {hit("impl", "REQ-1", "src/a_long_enough_path.rs", 4),
+               hit("impl", "REQ-X", "src/undeclared_in_a_long_file.rs", 2),
+               hit("unit", "REQ-1", "tests/b.rs", 9), hit("doc", "REQ-Y", "doc.md", 1)};
+  scan.malformed = {{"src/malformed_in_a_long_file.rs", 3}, {"m.rs", 8}};
+  scan.errors = {{"bad_file_with_a_long_name.rs", "stream did not contain valid UTF-8"}};
+
+  const Trace borrowed = build_trace(manifest, scan);
+  Trace handed_over = build_trace(manifest, std::move(scan));
+
+  EXPECT_EQ(handed_over.requirements, borrowed.requirements);
+  EXPECT_EQ(handed_over.findings, borrowed.findings);
+  EXPECT_EQ(handed_over.findings.size(), 5u);
+  EXPECT_EQ(handed_over.stage_order, borrowed.stage_order);
+  EXPECT_TRUE(scan.tags.empty()); // NOLINT(bugprone-use-after-move): released on purpose
+  EXPECT_TRUE(scan.malformed.empty());
+  EXPECT_TRUE(scan.errors.empty());
+}
+
 TEST(BuildTrace, CollectsEvidenceUnderEveryStageOfTheStageOrder) {
   manifest::Manifest manifest;
   manifest.stages = {{"review", std::nullopt}, {"audit", std::nullopt}};

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <tree_sitter/api.h>
 
@@ -133,14 +135,16 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
   if (!parser || grammar == nullptr || !ts_parser_set_language(parser.get(), grammar)) {
     return std::nullopt;
   }
-  const std::unique_ptr<TSTree, TreeDeleter> tree =
-      parse_within_allowance(parser.get(), text, work);
+  std::unique_ptr<TSTree, TreeDeleter> tree = parse_within_allowance(parser.get(), text, work);
   if (!tree) {
     return std::nullopt;
   }
-  TsCursor cursor(ts_tree_root_node(tree.get()));
-  SymbolIndex index = index_syntax_tree(cursor, text, tree_sitter_rule_table(language), work);
-  work.ancestor_kind_checks += cursor.ancestor_kind_checks();
+  std::optional<TsCursor> cursor(std::in_place, ts_tree_root_node(tree.get()));
+  SymbolIndex index = walk_syntax_tree(*cursor, text, tree_sitter_rule_table(language), work);
+  work.ancestor_kind_checks += cursor->ancestor_kind_checks();
+  cursor.reset();
+  tree.reset();
+  finish_symbol_index(index);
   return index;
 }
 

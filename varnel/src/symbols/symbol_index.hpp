@@ -22,7 +22,7 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
 // per hundred parse steps). tree-sitter's tree grows with the work, a few KiB per report, so this
 // bounds the parse's memory and time. The largest real source file we know, a generated 17 MB
 // parser in C, needs about 123,000 reports; a giant file that needs more is left without an index
-// after at most about 1.5 GB and a few seconds, instead of a hundred times its size.
+// after about 2 GB and ten seconds at most, instead of a hundred times its size.
 inline constexpr std::uint64_t most_parse_progress_reports = 160'000;
 
 // Does what `build_symbol_index` does, giving up once the parse has used `most_progress_reports`

@@ -48,7 +48,7 @@ inline constexpr std::array<std::string_view, 32> cmake_kind_names = {
     "block_def",
     "block_command",
     "endblock_command",
-    "",
+    "", // no node has it; a close command's table entry names no construct with it
 };
 
 // The kind of a CMake node, kept in one byte: deep files hold millions of nodes.
@@ -66,7 +66,8 @@ public:
 
   // Returns the name, a static text.
   constexpr std::string_view name() const { return cmake_kind_names[index_]; }
-  constexpr operator std::string_view() const { return name(); } // NOLINT: reads as its name
+  // Reads as its name wherever a text is expected.
+  constexpr operator std::string_view() const { return name(); }
 
   friend constexpr bool operator==(CmakeKind kind, std::string_view name) {
     return kind.name() == name;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace varnel::symbols {
@@ -17,38 +18,44 @@ struct BlockCommand {
   std::string_view name; // lower case; the command name is matched without regard to case
   Role role;
   Construct construct;
-  std::string_view command_kind;
-  std::string_view construct_kind; // only for Role::Open
+  CmakeKind command_kind;
+  CmakeKind construct_kind; // only for Role::Open
 };
 
+consteval CmakeKind kind_named(std::string_view name) { return CmakeKind::named(name); }
+
 constexpr BlockCommand block_commands[] = {
-    {"function", Role::Open, Construct::Function, "function_command", "function_def"},
-    {"endfunction", Role::Close, Construct::Function, "endfunction_command", ""},
-    {"macro", Role::Open, Construct::Macro, "macro_command", "macro_def"},
-    {"endmacro", Role::Close, Construct::Macro, "endmacro_command", ""},
-    {"if", Role::Open, Construct::If, "if_command", "if_condition"},
-    {"elseif", Role::Middle, Construct::If, "elseif_command", ""},
-    {"else", Role::Middle, Construct::If, "else_command", ""},
-    {"endif", Role::Close, Construct::If, "endif_command", ""},
-    {"foreach", Role::Open, Construct::Foreach, "foreach_command", "foreach_loop"},
-    {"endforeach", Role::Close, Construct::Foreach, "endforeach_command", ""},
-    {"while", Role::Open, Construct::While, "while_command", "while_loop"},
-    {"endwhile", Role::Close, Construct::While, "endwhile_command", ""},
-    {"block", Role::Open, Construct::Block, "block_command", "block_def"},
-    {"endblock", Role::Close, Construct::Block, "endblock_command", ""},
+    {"function", Role::Open, Construct::Function, kind_named("function_command"),
+     kind_named("function_def")},
+    {"endfunction", Role::Close, Construct::Function, kind_named("endfunction_command"),
+     kind_named("")},
+    {"macro", Role::Open, Construct::Macro, kind_named("macro_command"), kind_named("macro_def")},
+    {"endmacro", Role::Close, Construct::Macro, kind_named("endmacro_command"), kind_named("")},
+    {"if", Role::Open, Construct::If, kind_named("if_command"), kind_named("if_condition")},
+    {"elseif", Role::Middle, Construct::If, kind_named("elseif_command"), kind_named("")},
+    {"else", Role::Middle, Construct::If, kind_named("else_command"), kind_named("")},
+    {"endif", Role::Close, Construct::If, kind_named("endif_command"), kind_named("")},
+    {"foreach", Role::Open, Construct::Foreach, kind_named("foreach_command"),
+     kind_named("foreach_loop")},
+    {"endforeach", Role::Close, Construct::Foreach, kind_named("endforeach_command"),
+     kind_named("")},
+    {"while", Role::Open, Construct::While, kind_named("while_command"), kind_named("while_loop")},
+    {"endwhile", Role::Close, Construct::While, kind_named("endwhile_command"), kind_named("")},
+    {"block", Role::Open, Construct::Block, kind_named("block_command"), kind_named("block_def")},
+    {"endblock", Role::Close, Construct::Block, kind_named("endblock_command"), kind_named("")},
 };
 
 enum class Naming { Anonymous, Named };
 
 struct Mark {
-  std::size_t byte = 0;
-  std::size_t row = 0;
+  std::uint32_t byte = 0;
+  std::uint32_t row = 0;
 };
 
 struct Frame {
   Construct construct;
-  std::size_t node;
-  std::size_t body = no_cmake_node; // created with the first element of the current branch
+  std::uint32_t node;
+  std::uint32_t body = no_cmake_node; // created with the first element of the current branch
 };
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -79,7 +86,8 @@ public:
   explicit Reader(std::string_view text) : text_(text) {}
 
   CmakeTree read() {
-    const std::size_t root = add_node("source_file", Naming::Named, no_cmake_node, here());
+    const std::uint32_t root =
+        add_node(kind_named("source_file"), Naming::Named, no_cmake_node, here());
     // CMake accepts a UTF-8 byte-order mark in front of the first command.
     if (text_.starts_with("\xEF\xBB\xBF")) {
       advance(3);
@@ -115,55 +123,51 @@ private:
 
   bool at_end() const { return pos_ >= text_.size(); }
   char peek() const { return text_[pos_]; }
-  Mark here() const { return {pos_, row_}; }
+  Mark here() const { return {static_cast<std::uint32_t>(pos_), row_}; }
 
   void advance(std::size_t count) {
     const std::size_t stop = std::min(text_.size(), pos_ + count);
-    row_ += static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                                                text_.begin() + static_cast<std::ptrdiff_t>(stop),
-                                                '\n'));
+    row_ += static_cast<std::uint32_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                                  text_.begin() + static_cast<std::ptrdiff_t>(stop),
+                                                  '\n'));
     pos_ = stop;
   }
 
   void advance_to(std::size_t byte) { advance(byte > pos_ ? byte - pos_ : 0); }
 
-  std::size_t add_node(std::string_view kind, Naming naming, std::size_t parent, Mark start) {
-    const std::size_t id = tree_.nodes.size();
-    CmakeNode node;
+  std::uint32_t add_node(CmakeKind kind, Naming naming, std::uint32_t parent, Mark start) {
+    const auto id = static_cast<std::uint32_t>(tree_.nodes.size());
+    CmakeNode &node = tree_.nodes.emplace_back();
     node.kind = kind;
     node.named = naming == Naming::Named;
     node.parent = parent;
+    node.first_child = no_cmake_node;
     node.start_byte = node.end_byte = start.byte;
     node.start_row = node.end_row = start.row;
-    tree_.nodes.push_back(node);
-    first_child_.push_back(no_cmake_node);
-    last_child_.push_back(no_cmake_node);
-    next_sibling_.push_back(no_cmake_node);
     if (parent != no_cmake_node) {
-      if (last_child_[parent] == no_cmake_node) {
-        first_child_[parent] = id;
-      } else {
-        next_sibling_[last_child_[parent]] = id;
-      }
-      last_child_[parent] = id;
+      // While the tree grows, a node's `first_child` holds its last child so far; `flatten` lays
+      // the children out once all are known.
+      CmakeNode &parent_node = tree_.nodes[parent];
+      parent_node.first_child = id;
+      ++parent_node.child_count;
     }
     return id;
   }
 
-  void finish(std::size_t id, Mark end) {
+  void finish(std::uint32_t id, Mark end) {
     tree_.nodes[id].end_byte = end.byte;
     tree_.nodes[id].end_row = end.row;
   }
 
-  void finish_at_last_child(std::size_t id) {
-    const std::size_t last = last_child_[id];
+  void finish_at_last_child(std::uint32_t id) {
+    const std::uint32_t last = tree_.nodes[id].first_child;
     if (last != no_cmake_node) {
       finish(id, {tree_.nodes[last].end_byte, tree_.nodes[last].end_row});
     }
   }
 
   // Ancestors of a flagged node are flagged too, so the walk up can stop at the first one.
-  void mark_error(std::size_t id) {
+  void mark_error(std::uint32_t id) {
     while (id != no_cmake_node && !tree_.nodes[id].has_error) {
       tree_.nodes[id].has_error = true;
       id = tree_.nodes[id].parent;
@@ -172,13 +176,13 @@ private:
 
   // Returns the node that takes the next element starting at `start`: the root, or the body of
   // the innermost open block, opened here when the element is its first.
-  std::size_t container(Mark start) {
+  std::uint32_t container(Mark start) {
     if (stack_.empty()) {
       return 0;
     }
     Frame &frame = stack_.back();
     if (frame.body == no_cmake_node) {
-      frame.body = add_node("body", Naming::Named, frame.node, start);
+      frame.body = add_node(kind_named("body"), Naming::Named, frame.node, start);
     }
     return frame.body;
   }
@@ -230,19 +234,20 @@ private:
       advance(1);
     }
     if (at_end() || peek() != '(') {
-      const std::size_t stray = add_node("ERROR", Naming::Named, container(start), start);
+      const std::uint32_t stray =
+          add_node(kind_named("ERROR"), Naming::Named, container(start), start);
       finish(stray, after_name);
       mark_error(stray);
       return;
     }
 
     const BlockCommand *block = find_block_command(name);
-    std::size_t command = no_cmake_node;
+    std::uint32_t command = no_cmake_node;
     if (block == nullptr) {
-      command = add_node("normal_command", Naming::Named, container(start), start);
+      command = add_node(kind_named("normal_command"), Naming::Named, container(start), start);
       read_invocation(command, start, after_name);
     } else if (block->role == Role::Open) {
-      const std::size_t construct =
+      const std::uint32_t construct =
           add_node(block->construct_kind, Naming::Named, container(start), start);
       command = add_node(block->command_kind, Naming::Named, construct, start);
       read_invocation(command, start, after_name);
@@ -273,11 +278,12 @@ private:
 
   // Reads from the command's opening parenthesis to its closing one; arguments may span lines
   // and hold balanced parentheses of their own.
-  void read_invocation(std::size_t command, Mark name_start, Mark name_end) {
-    const std::size_t name = add_node("identifier", Naming::Named, command, name_start);
+  void read_invocation(std::uint32_t command, Mark name_start, Mark name_end) {
+    const std::uint32_t name =
+        add_node(kind_named("identifier"), Naming::Named, command, name_start);
     finish(name, name_end);
-    read_token("(", command);
-    std::size_t arguments = no_cmake_node;
+    read_token(kind_named("("), command);
+    std::uint32_t arguments = no_cmake_node;
     std::size_t depth = 0;
     for (;;) {
       while (!at_end() && (is_space(peek()) || peek() == '\n')) {
@@ -289,17 +295,17 @@ private:
       }
       const char c = peek();
       if (c == ')' && depth == 0) {
-        read_token(")", command);
+        read_token(kind_named(")"), command);
         break;
       }
       if (arguments == no_cmake_node) {
-        arguments = add_node("argument_list", Naming::Named, command, here());
+        arguments = add_node(kind_named("argument_list"), Naming::Named, command, here());
       }
       if (c == '(') {
-        read_token("(", arguments);
+        read_token(kind_named("("), arguments);
         ++depth;
       } else if (c == ')') {
-        read_token(")", arguments);
+        read_token(kind_named(")"), arguments);
         --depth;
       } else if (c == '#') {
         read_comment(arguments);
@@ -311,8 +317,8 @@ private:
     finish_at_last_child(command);
   }
 
-  void read_token(std::string_view kind, std::size_t parent) {
-    const std::size_t token = add_node(kind, Naming::Anonymous, parent, here());
+  void read_token(CmakeKind kind, std::uint32_t parent) {
+    const std::uint32_t token = add_node(kind, Naming::Anonymous, parent, here());
     advance(1);
     finish(token, here());
   }
@@ -365,10 +371,11 @@ private:
     return false;
   }
 
-  void read_comment(std::size_t parent) {
+  void read_comment(std::uint32_t parent) {
     const Mark start = here();
     if (const std::optional<std::size_t> level = bracket_level(pos_ + 1)) {
-      const std::size_t comment = add_node("bracket_comment", Naming::Named, parent, start);
+      const std::uint32_t comment =
+          add_node(kind_named("bracket_comment"), Naming::Named, parent, start);
       advance(1);
       const bool closed = skip_bracket(*level);
       finish(comment, here());
@@ -383,13 +390,14 @@ private:
     } else if (text_[end - 1] == '\r') {
       --end;
     }
-    const std::size_t comment = add_node("line_comment", Naming::Named, parent, start);
+    const std::uint32_t comment =
+        add_node(kind_named("line_comment"), Naming::Named, parent, start);
     advance_to(end);
     finish(comment, here());
   }
 
-  void read_argument(std::size_t parent) {
-    const std::size_t argument = add_node("argument", Naming::Named, parent, here());
+  void read_argument(std::uint32_t parent) {
+    const std::uint32_t argument = add_node(kind_named("argument"), Naming::Named, parent, here());
     bool closed = true;
     if (peek() == '"') {
       advance(1);
@@ -425,33 +433,33 @@ private:
     while (!at_end() && !is_space(peek()) && peek() != '\n' && peek() != '#') {
       advance(1);
     }
-    const std::size_t stray = add_node("ERROR", Naming::Named, container(start), start);
+    const std::uint32_t stray =
+        add_node(kind_named("ERROR"), Naming::Named, container(start), start);
     finish(stray, here());
     mark_error(stray);
   }
 
   CmakeTree flatten() {
-    tree_.child_ids.reserve(tree_.nodes.size());
-    for (std::size_t id = 0; id < tree_.nodes.size(); ++id) {
-      CmakeNode &node = tree_.nodes[id];
-      node.first_child = tree_.child_ids.size();
-      for (std::size_t child = first_child_[id]; child != no_cmake_node;
-           child = next_sibling_[child]) {
-        tree_.child_ids.push_back(child);
-        ++node.child_count;
-      }
+    std::uint32_t next_slot = 0;
+    for (CmakeNode &node : tree_.nodes) {
+      node.first_child = next_slot;
+      next_slot += node.child_count;
+      node.child_count = 0;
+    }
+    tree_.child_ids.resize(next_slot);
+    // Ids grow in source order, so each parent's children arrive in order.
+    for (std::uint32_t id = 1; id < tree_.nodes.size(); ++id) {
+      CmakeNode &parent = tree_.nodes[tree_.nodes[id].parent];
+      tree_.child_ids[parent.first_child + parent.child_count] = id;
+      ++parent.child_count;
     }
     return std::move(tree_);
   }
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  std::size_t row_ = 0;
+  std::uint32_t row_ = 0;
   CmakeTree tree_;
-  // Children are linked while the tree grows and laid out contiguously once it is complete.
-  std::vector<std::size_t> first_child_;
-  std::vector<std::size_t> last_child_;
-  std::vector<std::size_t> next_sibling_;
   std::vector<Frame> stack_;
 };
 
@@ -459,9 +467,11 @@ private:
 
 CmakeTree read_cmake(std::string_view text) { return Reader(text).read(); }
 
-std::span<const std::size_t> cmake_children(const CmakeTree &tree, std::size_t id) {
+std::span<const std::uint32_t> cmake_children(const CmakeTree &tree, std::size_t id) {
   const CmakeNode &node = tree.nodes[id];
-  return std::span<const std::size_t>(tree.child_ids).subspan(node.first_child, node.child_count);
+  return std::span<const std::uint32_t>(tree.child_ids).subspan(node.first_child, node.child_count);
 }
+
+std::ostream &operator<<(std::ostream &out, CmakeKind kind) { return out << kind.name(); }
 
 } // namespace varnel::symbols

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -51,17 +52,24 @@ std::optional<NamedDefinition> named_definition(const Node &node, std::string_vi
   return NamedDefinition{*name, node_line_span(node)};
 }
 
-// Returns the first child, in order, whose kind is `kind`; none when there is none.
+// Returns the first child, in order, whose kind is `kind`; none when there is none. A node type
+// that can answer without listing its children says so with a `child_of_kind` member.
 template <SyntaxNode Node>
 std::optional<Node> child_of_kind(const Node &node, std::string_view kind) {
-  std::vector<Node> children;
-  node.append_children(children);
-  for (const Node &child : children) {
-    if (child.kind() == kind) {
-      return child;
+  if constexpr (requires {
+                  { node.child_of_kind(kind) } -> std::same_as<std::optional<Node>>;
+                }) {
+    return node.child_of_kind(kind);
+  } else {
+    std::vector<Node> children;
+    node.append_children(children);
+    for (const Node &child : children) {
+      if (child.kind() == kind) {
+        return child;
+      }
     }
+    return std::nullopt;
   }
-  return std::nullopt;
 }
 
 // Returns the text of the first "argument" of the first "argument_list" of the node's first child

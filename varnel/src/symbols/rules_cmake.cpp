@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 
 #include "symbols/cmake_node.hpp"
 #include "symbols/cmake_reader.hpp"
@@ -43,10 +44,13 @@ std::optional<SymbolIndex> build_cmake_symbol_index(std::string_view text, Symbo
   if (text.size() > UINT32_MAX) {
     return std::nullopt;
   }
-  const CmakeTree tree = read_cmake(text);
   const RuleTable<CmakeNodeRef> rules{scope_separator(SymbolLanguage::CMake), match_cmake_rule};
-  ChildListCursor<CmakeNodeRef> cursor(CmakeNodeRef(tree, 0));
-  return index_syntax_tree(cursor, text, rules, work);
+  auto tree = std::make_unique<const CmakeTree>(read_cmake(text));
+  CmakeCursor cursor(*tree);
+  SymbolIndex index = walk_syntax_tree(cursor, text, rules, work);
+  tree.reset();
+  finish_symbol_index(index);
+  return index;
 }
 
 } // namespace varnel::symbols

@@ -1,9 +1,12 @@
 #include "symbols/symbol_index.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <tree_sitter/api.h>
 
@@ -61,8 +64,11 @@ struct TreeDeleter {
 
 // tree-sitter reports progress every hundred parse steps. Real files need at most a few dozen
 // reports per KiB, deeply nested ones under a hundred, while error recovery on some short hostile
-// texts goes on for many minutes; a parse that outruns this allowance is abandoned.
-std::uint64_t progress_report_allowance(std::size_t text_size) { return 256 + text_size / 4; }
+// texts goes on for many minutes; a parse that outruns this allowance, or `most` for a long text,
+// is abandoned.
+std::uint64_t progress_report_allowance(std::size_t text_size, std::uint64_t most) {
+  return std::min<std::uint64_t>(256 + text_size / 4, most);
+}
 
 // Counts the parse's progress reports and stops it once they outrun its allowance.
 struct ParseBudget {
@@ -93,12 +99,13 @@ const char *read_whole_text(void *payload, std::uint32_t byte, TSPoint, std::uin
 // Returns the tree of `text`, none when the parser yields none or gives up; `text` must fit
 // tree-sitter's 32-bit offsets.
 std::unique_ptr<TSTree, TreeDeleter> parse_within_allowance(TSParser *parser, std::string_view text,
-                                                            SymbolIndexWork &work) {
+                                                            SymbolIndexWork &work,
+                                                            std::uint64_t most_progress_reports) {
   TSInput input{};
   input.payload = &text;
   input.read = read_whole_text;
   input.encoding = TSInputEncodingUTF8;
-  ParseBudget budget{progress_report_allowance(text.size()), 0};
+  ParseBudget budget{progress_report_allowance(text.size(), most_progress_reports), 0};
   TSParseOptions options{};
   options.payload = &budget;
   options.progress_callback = stop_when_allowance_spent;
@@ -121,6 +128,12 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
 
 std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
                                               SymbolIndexWork &work) {
+  return build_symbol_index(text, language, work, most_parse_progress_reports);
+}
+
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
+                                              SymbolIndexWork &work,
+                                              std::uint64_t most_progress_reports) {
   if (language == SymbolLanguage::CMake) {
     return build_cmake_symbol_index(text, work);
   }
@@ -133,14 +146,17 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
   if (!parser || grammar == nullptr || !ts_parser_set_language(parser.get(), grammar)) {
     return std::nullopt;
   }
-  const std::unique_ptr<TSTree, TreeDeleter> tree =
-      parse_within_allowance(parser.get(), text, work);
+  std::unique_ptr<TSTree, TreeDeleter> tree =
+      parse_within_allowance(parser.get(), text, work, most_progress_reports);
   if (!tree) {
     return std::nullopt;
   }
-  TsCursor cursor(ts_tree_root_node(tree.get()));
-  SymbolIndex index = index_syntax_tree(cursor, text, tree_sitter_rule_table(language), work);
-  work.ancestor_kind_checks += cursor.ancestor_kind_checks();
+  std::optional<TsCursor> cursor(std::in_place, ts_tree_root_node(tree.get()));
+  SymbolIndex index = walk_syntax_tree(*cursor, text, tree_sitter_rule_table(language), work);
+  work.ancestor_kind_checks += cursor->ancestor_kind_checks();
+  cursor.reset();
+  tree.reset();
+  finish_symbol_index(index);
   return index;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -16,5 +17,18 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
 // Does what `build_symbol_index` does and adds the work it took to `work`.
 std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
                                               SymbolIndexWork &work);
+
+// The most parsing work any text may take, however long, in tree-sitter's progress reports (one
+// per hundred parse steps). tree-sitter's tree grows with the work, a few KiB per report, so this
+// bounds the parse's memory and time. The largest real source file we know, a generated 17 MB
+// parser in C, needs about 123,000 reports; a giant file that needs more is left without an index
+// after about 2 GB and ten seconds at most, instead of a hundred times its size.
+inline constexpr std::uint64_t most_parse_progress_reports = 160'000;
+
+// Does what `build_symbol_index` does, giving up once the parse has used `most_progress_reports`
+// (or the smaller allowance of a short text).
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
+                                              SymbolIndexWork &work,
+                                              std::uint64_t most_progress_reports);
 
 } // namespace varnel::symbols

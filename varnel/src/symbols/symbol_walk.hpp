@@ -132,6 +132,20 @@ SymbolIndex start_symbol_index(std::string_view text, bool has_error, std::strin
 // Sets the index's first code line and builds its lookup once symbols and marked lines are in.
 void finish_symbol_index(SymbolIndex &index);
 
+// Walks the whole syntax tree of `text` from the cursor's root with the rules of its language,
+// adding the nodes it visits to `work`, and returns the index still to be finished: the caller
+// may free the tree first, so that the tree and the index's lookup never take memory together.
+template <typename Cursor, SyntaxNode Node>
+requires SyntaxCursor<Cursor> SymbolIndex walk_syntax_tree(Cursor &cursor, std::string_view text,
+                                                           const RuleTable<Node> &rules,
+                                                           SymbolIndexWork &work) {
+  SymbolIndex index = start_symbol_index(text, cursor.node().has_error(), rules.separator);
+  WalkState state;
+  walk_symbols(cursor, text, rules, state, index);
+  work.nodes_visited += state.nodes_visited;
+  return index;
+}
+
 // Builds the whole index of `text` from the root of its syntax tree with the rules of its
 // language, adding the nodes it visits to `work`. A second node source calls this with a cursor
 // over its own tree (a `ChildListCursor` serves any `SyntaxNode`) and its rule table.
@@ -139,10 +153,7 @@ template <typename Cursor, SyntaxNode Node>
 requires SyntaxCursor<Cursor> SymbolIndex index_syntax_tree(Cursor &cursor, std::string_view text,
                                                             const RuleTable<Node> &rules,
                                                             SymbolIndexWork &work) {
-  SymbolIndex index = start_symbol_index(text, cursor.node().has_error(), rules.separator);
-  WalkState state;
-  walk_symbols(cursor, text, rules, state, index);
-  work.nodes_visited += state.nodes_visited;
+  SymbolIndex index = walk_syntax_tree(cursor, text, rules, work);
   finish_symbol_index(index);
   return index;
 }

@@ -39,6 +39,36 @@ void TsNode::append_children(std::vector<TsNode> &out) const {
   ts_tree_cursor_delete(&cursor);
 }
 
+std::optional<TsNode> TsNode::child_of_kind(std::string_view kind) const {
+  if (ts_node_child_count(node_) == 0) {
+    return std::nullopt;
+  }
+  TSTreeCursor own_cursor{};
+  TSTreeCursor *cursor = &own_cursor;
+  if (path_ == nullptr) {
+    own_cursor = ts_tree_cursor_new(node_);
+  } else if (path_->child_cursor) {
+    cursor = &*path_->child_cursor;
+    ts_tree_cursor_reset(cursor, node_);
+  } else {
+    cursor = &path_->child_cursor.emplace(ts_tree_cursor_new(node_));
+  }
+  std::optional<TsNode> found;
+  if (ts_tree_cursor_goto_first_child(cursor)) {
+    do {
+      const TSNode child = ts_tree_cursor_current_node(cursor);
+      if (std::string_view(ts_node_type(child)) == kind) {
+        found = TsNode(child);
+        break;
+      }
+    } while (ts_tree_cursor_goto_next_sibling(cursor));
+  }
+  if (path_ == nullptr) {
+    ts_tree_cursor_delete(&own_cursor);
+  }
+  return found;
+}
+
 bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
   if (path_ == nullptr) {
     for (std::optional<TsNode> ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
@@ -68,7 +98,12 @@ bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
 
 TsCursor::TsCursor(TSNode root) : cursor_(ts_tree_cursor_new(root)), current_(root) {}
 
-TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
+TsCursor::~TsCursor() {
+  ts_tree_cursor_delete(&cursor_);
+  if (path_.child_cursor) {
+    ts_tree_cursor_delete(&*path_.child_cursor);
+  }
+}
 
 bool TsCursor::goto_first_child() {
   const std::uint32_t children = ts_node_child_count(current_);

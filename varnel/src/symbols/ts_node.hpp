@@ -22,6 +22,9 @@ struct TsPath {
   std::string_view memo_kind;
   // Ancestors whose kind was compared on behalf of `has_ancestor_of_kind`.
   std::uint64_t ancestor_kind_checks = 0;
+  // A tree cursor reused to look through a node's children, so that a lookup allocates nothing
+  // once the cursor has grown; deleted by the `TsCursor` that owns the path.
+  std::optional<TSTreeCursor> child_cursor;
 };
 
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
@@ -49,6 +52,8 @@ public:
   std::optional<TsNode> child_by_field(std::string_view field) const;
   // Appends all children in source order, through a tree cursor so that the cost stays linear.
   void append_children(std::vector<TsNode> &out) const;
+  // Returns the first child, in order, whose kind is `kind`; none when there is none.
+  std::optional<TsNode> child_of_kind(std::string_view kind) const;
 
   // Tells whether some ancestor is of kind `kind`. Below a cursor, the answer for each ancestor is
   // kept, so that nodes deep in one subtree do not each climb to the root; the kept answers serve

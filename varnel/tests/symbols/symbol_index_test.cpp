@@ -116,5 +116,31 @@ TEST(BuildSymbolIndex, GivesUpOnTextTheParserCannotFinishInReasonableWork) {
   EXPECT_LT(typescript_work.parse_progress_reports, 256 + text.size() / 4);
 }
 
+// tree-sitter's tree grows with the parse's work whatever the text's shape, so a long text gets no
+// more than a fixed ceiling of work, however much its length would allow; below the ceiling the
+// same text is indexed.
+TEST(BuildSymbolIndex, GivesUpOnceALongTextHasUsedTheMostWorkAnyTextGets) {
+  std::string text;
+  for (std::size_t i = 0; i < 40000; ++i) {
+    text += "/**/";
+  }
+  text += "\nfn f() {}\n";
+  constexpr std::uint64_t ceiling = 500;
+  ASSERT_LT(ceiling, 256 + text.size() / 4);
+
+  SymbolIndexWork capped;
+  EXPECT_EQ(build_symbol_index(text, SymbolLanguage::Rust, capped, ceiling), std::nullopt);
+  EXPECT_TRUE(capped.parse_abandoned);
+  EXPECT_EQ(capped.parse_progress_reports, ceiling);
+  EXPECT_EQ(capped.nodes_visited, 0u);
+
+  SymbolIndexWork whole;
+  const std::optional<SymbolIndex> index = build_symbol_index(text, SymbolLanguage::Rust, whole);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_EQ(index->enclosing_symbol(2), "f");
+  EXPECT_FALSE(whole.parse_abandoned);
+  EXPECT_GT(whole.parse_progress_reports, ceiling);
+}
+
 } // namespace
 } // namespace varnel::symbols

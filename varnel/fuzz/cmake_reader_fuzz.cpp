@@ -35,7 +35,7 @@ void check_tree(const CmakeTree &tree, std::string_view text) {
             "nodes lie within the text");
     require(node.start_row == rows_before[node.start_byte], "a node's start row is its line");
     require(node.end_row == rows_before[node.end_byte], "a node's end row is its line");
-    require(!node.kind.empty(), "nodes have a kind");
+    require(!node.kind.name().empty(), "nodes have a kind");
     require(node.first_child <= tree.child_ids.size() &&
                 node.child_count <= tree.child_ids.size() - node.first_child,
             "a node's children are within the child list");

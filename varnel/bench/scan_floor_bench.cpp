@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "bench_options.hpp"
+#include "floor_timing.hpp"
 #include "generators.hpp"
 #include "manifest/manifest.hpp"
 #include "scan/repository_scan.hpp"
@@ -23,10 +24,6 @@ namespace varnel::bench {
 namespace {
 
 constexpr std::size_t average_file_bytes = 4500;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Reads every listed file into one reused buffer; returns the bytes read so that the work cannot
 // be optimised away.
@@ -84,32 +81,10 @@ void scan_against_floor(benchmark::State &state, std::size_t files, BenchSummary
   const ScratchDir scratch;
   generate_source_tree(scratch.path(), files, average_file_bytes);
   std::string buffer;
-  // One untimed round of each warms the page cache and the allocator.
-  benchmark::DoNotOptimize(bare_read(scratch.path(), buffer));
-  benchmark::DoNotOptimize(scan_repo(scratch.path()));
-  std::vector<double> scan_times;
-  std::vector<double> floor_times;
-  bool floor_first = true;
-  for (auto _ : state) {
-    // Alternating the order spreads any drift of the machine evenly over both.
-    for (int turn = 0; turn < 2; ++turn) {
-      const auto start = std::chrono::steady_clock::now();
-      if ((turn == 0) == floor_first) {
-        benchmark::DoNotOptimize(bare_read(scratch.path(), buffer));
-        floor_times.push_back(seconds_since(start));
-      } else {
-        benchmark::DoNotOptimize(scan_repo(scratch.path()));
-        scan_times.push_back(seconds_since(start));
-      }
-    }
-    floor_first = !floor_first;
-    state.SetIterationTime(scan_times.back());
-  }
-  const double scan_median = median(scan_times);
-  const double floor_median = median(floor_times);
-  state.counters["floor_ms"] = floor_median * 1000;
-  state.counters["ratio"] = floor_median > 0 ? scan_median / floor_median : 0;
-  record(summary, FloorResult{"scan vs bare read", scan_median, floor_median, 1.3});
+  time_against_floor(
+      state, [&] { benchmark::DoNotOptimize(bare_read(scratch.path(), buffer)); },
+      [&] { benchmark::DoNotOptimize(scan_repo(scratch.path())); }, "scan vs bare read", 1.3,
+      summary);
 }
 
 } // namespace

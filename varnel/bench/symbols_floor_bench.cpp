@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "bench_options.hpp"
+#include "floor_timing.hpp"
 #include "generators.hpp"
 #include "symbols/symbol_index.hpp"
 
@@ -19,10 +20,6 @@ namespace varnel::bench {
 namespace {
 
 constexpr std::size_t text_bytes = 64 * 1024;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Parses each text with a fresh parser, as the index does; returns a node count so that the work
 // cannot be optimised away.
@@ -56,30 +53,9 @@ void index_against_floor(benchmark::State &state, std::size_t files, BenchSummar
   for (std::size_t i = 0; i < files; ++i) {
     texts.push_back(cpp_like_text(text_bytes, i));
   }
-  benchmark::DoNotOptimize(bare_parse(texts));
-  benchmark::DoNotOptimize(index_all(texts));
-  std::vector<double> index_times;
-  std::vector<double> floor_times;
-  bool floor_first = true;
-  for (auto _ : state) {
-    for (int turn = 0; turn < 2; ++turn) {
-      const auto start = std::chrono::steady_clock::now();
-      if ((turn == 0) == floor_first) {
-        benchmark::DoNotOptimize(bare_parse(texts));
-        floor_times.push_back(seconds_since(start));
-      } else {
-        benchmark::DoNotOptimize(index_all(texts));
-        index_times.push_back(seconds_since(start));
-      }
-    }
-    floor_first = !floor_first;
-    state.SetIterationTime(index_times.back());
-  }
-  const double index_median = median(index_times);
-  const double floor_median = median(floor_times);
-  state.counters["floor_ms"] = floor_median * 1000;
-  state.counters["ratio"] = floor_median > 0 ? index_median / floor_median : 0;
-  record(summary, FloorResult{"symbols vs bare parse", index_median, floor_median, 1.10});
+  time_against_floor(
+      state, [&] { benchmark::DoNotOptimize(bare_parse(texts)); },
+      [&] { benchmark::DoNotOptimize(index_all(texts)); }, "symbols vs bare parse", 1.10, summary);
 }
 
 } // namespace

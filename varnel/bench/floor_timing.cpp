@@ -1,0 +1,46 @@
+#include "floor_timing.hpp"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace varnel::bench {
+
+namespace {
+
+double seconds_to_run(const std::function<void()> &work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+void time_against_floor(benchmark::State &state, const std::function<void()> &floor,
+                        const std::function<void()> &subject, std::string name, double goal_ratio,
+                        BenchSummary &summary) {
+  // One untimed round of each warms the page cache and the allocator.
+  floor();
+  subject();
+  std::vector<double> subject_times;
+  std::vector<double> floor_times;
+  bool floor_first = true;
+  for (auto _ : state) {
+    if (floor_first) {
+      floor_times.push_back(seconds_to_run(floor));
+      subject_times.push_back(seconds_to_run(subject));
+    } else {
+      subject_times.push_back(seconds_to_run(subject));
+      floor_times.push_back(seconds_to_run(floor));
+    }
+    floor_first = !floor_first;
+    state.SetIterationTime(subject_times.back());
+  }
+  const double subject_median = median(subject_times);
+  const double floor_median = median(floor_times);
+  state.counters["floor_ms"] = floor_median * 1000;
+  state.counters["ratio"] = floor_median > 0 ? subject_median / floor_median : 0;
+  record(summary, FloorResult{std::move(name), subject_median, floor_median, goal_ratio});
+}
+
+} // namespace varnel::bench

@@ -14,10 +14,12 @@ namespace varnel::bench {
 
 namespace {
 
-bool write_all(int fd, const void *data, std::size_t size) {
-  const auto *bytes = static_cast<const char *>(data);
+// Moves all `size` bytes through `step` (a read or a write), going on after interruptions and
+// short transfers; false on an error or an early end.
+template <typename Byte, typename Step>
+bool transfer_all(Step step, Byte *bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t done = ::write(fd, bytes, size);
+    const ssize_t done = step(bytes, size);
     if (done < 0 && errno == EINTR) {
       continue;
     }
@@ -30,20 +32,15 @@ bool write_all(int fd, const void *data, std::size_t size) {
   return true;
 }
 
+bool write_all(int fd, const void *data, std::size_t size) {
+  return transfer_all(
+      [fd](const char *bytes, std::size_t left) { return ::write(fd, bytes, left); },
+      static_cast<const char *>(data), size);
+}
+
 bool read_all(int fd, void *data, std::size_t size) {
-  auto *bytes = static_cast<char *>(data);
-  while (size > 0) {
-    const ssize_t done = ::read(fd, bytes, size);
-    if (done < 0 && errno == EINTR) {
-      continue;
-    }
-    if (done <= 0) {
-      return false;
-    }
-    bytes += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return true;
+  return transfer_all([fd](char *bytes, std::size_t left) { return ::read(fd, bytes, left); },
+                      static_cast<char *>(data), size);
 }
 
 bool write_text(int fd, const std::string &text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <new>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -63,10 +65,22 @@ Result<std::size_t, int> read_all(const RegularFile &file, std::string &buffer) 
   return length;
 }
 
+// A file may claim more bytes than memory can hold (a sparse file of a terabyte takes no disk);
+// that is a failure to read it, not a reason to end the process.
+Result<std::size_t, int> read_all_within_memory(const RegularFile &file, std::string &buffer) {
+  try {
+    return read_all(file, buffer);
+  } catch (const std::bad_alloc &) {
+    return Err{ENOMEM};
+  } catch (const std::length_error &) {
+    return Err{ENOMEM};
+  }
+}
+
 } // namespace
 
 Result<std::string_view, std::string> read_text(const RegularFile &file, std::string &buffer) {
-  const Result<std::size_t, int> length = read_all(file, buffer);
+  const Result<std::size_t, int> length = read_all_within_memory(file, buffer);
   if (!length) {
     return Err{os_error_text(length.error())};
   }

@@ -47,6 +47,30 @@ TEST(FileText, ReportsTheExactErrorTexts) {
   EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(FileText, AFileLargerThanMemoryIsAReadErrorNotACrash) {
+#if defined(VARNEL_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "the address sanitizer ends the process on an allocation this large";
+#else
+  const TempDir dir;
+  // A sparse file claims a terabyte without taking any disk.
+  const std::filesystem::path huge = dir.write("huge.rs", "");
+  std::error_code error;
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 40, error);
+  if (error) {
+    GTEST_SKIP() << "this file system holds no sparse terabyte: " << error.message();
+  }
+  EXPECT_EQ(read_error(huge), "Cannot allocate memory (os error 12)");
+#endif
+}
+
 TEST(FileText, ReadsOnlyRegularFilesAndNeverBlocks) {
   const TempDir dir;
   ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);

@@ -58,10 +58,27 @@ std::optional<TagView> parse_tag_view(std::string_view token,
   return tag;
 }
 
-// Records the tags of one line; `seen` is the caller's buffer for the line's (stage, id) pairs.
+// Gives the number of a line when a record needs it: most lines read record nothing, so counting
+// the line feeds before each of them would cost more than the search that found them.
+struct LineCounter {
+  std::string_view text;
+  std::size_t counted_to = 0; // the start of line `number`
+  std::uint64_t number = 1;
+
+  // `line_start` must be the start of a line and never move back between calls.
+  std::uint64_t number_at(std::size_t line_start) {
+    number += support::count_byte(text.substr(counted_to, line_start - counted_to), '\n');
+    counted_to = line_start;
+    return number;
+  }
+};
+
+// Records the tags of the line at `line_start`; `seen` is the caller's buffer for the line's
+// (stage, id) pairs.
 void record_line(std::string_view line, SourceKind kind, CommentState &state,
-                 std::vector<TagView> &seen, std::string_view path, std::uint64_t line_number,
-                 const manifest::StageSet &known_stages, ScanResult &result) {
+                 std::vector<TagView> &seen, std::string_view path, LineCounter &lines,
+                 std::size_t line_start, const manifest::StageSet &known_stages,
+                 ScanResult &result) {
   seen.clear();
   // Empty until a line outgrows the linear search; an empty set allocates nothing.
   std::unordered_set<TagView, TagViewHash> many_seen;
@@ -74,7 +91,7 @@ void record_line(std::string_view line, SourceKind kind, CommentState &state,
       const std::optional<TagView> tag = parse_tag_view(*token, known_stages);
       if (!tag) {
         if (!malformed_recorded) {
-          result.malformed.push_back(MalformedTag{std::string(path), line_number});
+          result.malformed.push_back(MalformedTag{std::string(path), lines.number_at(line_start)});
           malformed_recorded = true;
         }
         continue;
@@ -93,8 +110,8 @@ void record_line(std::string_view line, SourceKind kind, CommentState &state,
       }
       if (!already_seen) {
         seen.push_back(*tag);
-        result.tags.push_back(
-            TagHit{std::string(tag->stage), std::string(tag->id), std::string(path), line_number});
+        result.tags.push_back(TagHit{std::string(tag->stage), std::string(tag->id),
+                                     std::string(path), lines.number_at(line_start)});
       }
     }
   }
@@ -186,17 +203,15 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
   CommentState state;
   RelevantLineFinder finder;
   std::vector<TagView> seen;
-  std::uint64_t line_number = 1; // of the line that begins at `start`
-  std::size_t start = 0;
+  LineCounter lines{text};
+  std::size_t start = 0; // always the start of a line
   while (true) {
     const std::size_t next = next_relevant_byte(finder, text, start, kind, state);
     if (next == std::string_view::npos) {
       return;
     }
     if (next > start) {
-      const std::size_t line_start = start_of_line(text, start, next);
-      line_number += support::count_byte(text.substr(start, line_start - start), '\n');
-      start = line_start;
+      start = start_of_line(text, start, next);
     }
     const std::size_t feed = text.find('\n', start);
     const std::size_t stop = feed == std::string_view::npos ? text.size() : feed;
@@ -204,12 +219,11 @@ void scan_text(std::string_view text, SourceKind kind, std::string_view path,
     if (line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    record_line(line, kind, state, seen, path, line_number, known_stages, result);
+    record_line(line, kind, state, seen, path, lines, start, known_stages, result);
     if (feed == std::string_view::npos) {
       return;
     }
     start = feed + 1;
-    ++line_number;
   }
 }
 

@@ -47,6 +47,17 @@ __m128i load_vector(std::string_view text, std::size_t at) {
 std::size_t find_last_byte(std::string_view text, char byte) {
   const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
   std::size_t end = text.size();
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  while (end >= 16) {
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(load_vector(text, end - 16), wanted)));
+    if (mask != 0) {
+      return end - 16 + static_cast<std::size_t>(31 - std::countl_zero(mask));
+    }
+    end -= 16;
+  }
+#endif
   while (end >= 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + end - 8, sizeof word);
@@ -82,7 +93,19 @@ std::size_t find_text(std::string_view text, std::string_view pattern, std::size
   std::size_t i = from;
 #if defined(__SSE2__)
   // The same in sixteen lanes where the processor has them; the word loop below finishes.
-  if (pattern.size() <= 3) {
+  if (pattern.size() == 2) {
+    // A comment opener is the pattern the scan looks for most, so it skips the third compare.
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(pattern[1]);
+    for (; i + 17 <= size; i += 16) {
+      const __m128i lanes = _mm_and_si128(_mm_cmpeq_epi8(load_vector(text, i), first),
+                                          _mm_cmpeq_epi8(load_vector(text, i + 1), second));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+      if (mask != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(mask));
+      }
+    }
+  } else if (pattern.size() == 3) {
     const __m128i first = _mm_set1_epi8(pattern[0]);
     const __m128i second = _mm_set1_epi8(pattern[1]);
     const __m128i last = _mm_set1_epi8(pattern.back());
@@ -132,15 +155,87 @@ std::size_t find_text(std::string_view text, std::string_view pattern, std::size
   return std::string_view::npos;
 }
 
+std::size_t find_either_text(std::string_view text, std::string_view first, std::string_view second,
+                             std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // One pass tests each position for both patterns, where two searches would read the text twice.
+  if (first.size() == 3 && second.size() == 3 && from <= text.size()) {
+    const __m128i a0 = _mm_set1_epi8(first[0]);
+    const __m128i a1 = _mm_set1_epi8(first[1]);
+    const __m128i a2 = _mm_set1_epi8(first[2]);
+    const __m128i b0 = _mm_set1_epi8(second[0]);
+    const __m128i b1 = _mm_set1_epi8(second[1]);
+    const __m128i b2 = _mm_set1_epi8(second[2]);
+    for (; i + 18 <= text.size(); i += 16) {
+      const __m128i v0 = load_vector(text, i);
+      const __m128i v1 = load_vector(text, i + 1);
+      const __m128i v2 = load_vector(text, i + 2);
+      const __m128i lanes =
+          _mm_or_si128(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, a0), _mm_cmpeq_epi8(v1, a1)),
+                                     _mm_cmpeq_epi8(v2, a2)),
+                       _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, b0), _mm_cmpeq_epi8(v1, b1)),
+                                     _mm_cmpeq_epi8(v2, b2)));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+      if (mask != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(mask));
+      }
+    }
+  }
+#endif
+  return std::min(find_text(text, first, i), find_text(text, second, i));
+}
+
+std::size_t find_any_of_three(std::string_view text, std::size_t from, char a, char b, char c) {
+  const std::size_t size = text.size();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  const __m128i third = _mm_set1_epi8(c);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = load_vector(text, i);
+    const __m128i lanes =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
+                     _mm_cmpeq_epi8(bytes, third));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+    if (mask != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (text[i] == a || text[i] == b || text[i] == c) {
+      return i;
+    }
+  }
+  return size;
+}
+
 std::uint64_t count_byte(std::string_view text, char byte) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   const auto wanted = static_cast<unsigned char>(byte);
   std::uint64_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen byte counters, each taking at most 255 matches before they are summed.
+  // Sixteen byte counters, each taking at most 255 matches before they are summed; four vectors a
+  // round keep the loop's own bookkeeping small next to the compares.
   const __m128i wanted_lanes = _mm_set1_epi8(byte);
   const __m128i zero = _mm_setzero_si128();
+  while (i + 64 <= text.size()) {
+    const std::size_t rounds = std::min<std::size_t>((text.size() - i) / 64, 63);
+    __m128i counters = zero;
+    for (std::size_t r = 0; r < rounds; ++r, i += 64) {
+      const __m128i a = _mm_add_epi8(_mm_cmpeq_epi8(load_vector(text, i), wanted_lanes),
+                                     _mm_cmpeq_epi8(load_vector(text, i + 16), wanted_lanes));
+      const __m128i b = _mm_add_epi8(_mm_cmpeq_epi8(load_vector(text, i + 32), wanted_lanes),
+                                     _mm_cmpeq_epi8(load_vector(text, i + 48), wanted_lanes));
+      counters = _mm_sub_epi8(_mm_sub_epi8(counters, a), b);
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<std::uint64_t>(_mm_extract_epi16(sums, 0)) +
+             static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+  }
   while (i + 16 <= text.size()) {
     const std::size_t rounds = std::min<std::size_t>((text.size() - i) / 16, 255);
     __m128i counters = zero;

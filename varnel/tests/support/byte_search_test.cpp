@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
       {"a\nbcdefgh\nijklmnopq", 9},
       {"abcdefghijklmnopqrstuvwxyz", none},
       {std::string(64, '\n'), 63},
+      {"\n" + std::string(15, 'x'), 0},
+      {"\n" + std::string(16, 'x'), 0},
+      {"x\n" + std::string(31, 'x'), 1},
       {std::string("\x8a\xff\n\x80", 4), 2},
   };
   for (const Case &c : cases) {
@@ -60,6 +64,31 @@ TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
   }
 }
 
+TEST(ByteSearch, CombinedSearchesAgreeWithTheStandardFind) {
+  // Texts of up to three vector widths over a tiny alphabet put every match at every lane and
+  // across the end of each vector.
+  std::mt19937 random(11);
+  const std::string double_quotes = R"(""")";
+  const std::string single_quotes = "'''";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 56, ' ');
+    for (char &c : text) {
+      c = "'\"#/x"[random() % 5];
+    }
+    const std::string_view view = text;
+    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+      ASSERT_EQ(find_either_text(text, double_quotes, single_quotes, from),
+                std::min(view.find(double_quotes, from), view.find(single_quotes, from)))
+          << "text " << text << " from " << from;
+      if (from <= text.size()) {
+        ASSERT_EQ(find_any_of_three(text, from, '#', '"', '\''),
+                  std::min(view.find_first_of("#\"'", from), text.size()))
+            << "text " << text << " from " << from;
+      }
+    }
+  }
+}
+
 TEST(ByteSearch, CountsEveryOccurrence) {
   struct Case {
     std::string text;
@@ -77,6 +106,7 @@ TEST(ByteSearch, CountsEveryOccurrence) {
       {std::string(63, 'x') + "\n\n", 2},
       {std::string(300, '\n'), 300},
       {std::string(10000, '\n'), 10000},
+      {std::string(16 * 255 + 64 * 63 + 17, '\n'), 16 * 255 + 64 * 63 + 17},
       {long_text, 300},
   };
   for (const Case &c : cases) {

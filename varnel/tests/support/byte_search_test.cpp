@@ -47,13 +47,15 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
 
 TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
   // Texts over a tiny alphabet put near misses and overlaps at every offset around the eight-byte
-  // stride, and a fixed seed keeps the run repeatable.
+  // stride and the vector rounds, and a fixed seed keeps the run repeatable.
   std::mt19937 random(7);
   const std::vector<std::string> patterns = {"/", "/*", "*/", R"(""")", "'''", "ab", "aab"};
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 40, ' ');
+    std::string text(random() % 150, ' ');
+    // Sparse texts leave whole vectors without a match, dense ones put matches next to each other.
+    const unsigned density = 1 + random() % 16;
     for (char &c : text) {
-      c = "/*'\"ab"[random() % 6];
+      c = random() % density == 0 ? "/*'\"ab"[random() % 6] : 'x';
     }
     for (const std::string &pattern : patterns) {
       for (std::size_t from = 0; from <= text.size() + 1; ++from) {
@@ -65,15 +67,16 @@ TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
 }
 
 TEST(ByteSearch, CombinedSearchesAgreeWithTheStandardFind) {
-  // Texts of up to three vector widths over a tiny alphabet put every match at every lane and
-  // across the end of each vector.
+  // Texts of a few rounds of four vectors over a tiny alphabet put every match at every lane and
+  // across the end of each vector and round.
   std::mt19937 random(11);
   const std::string double_quotes = R"(""")";
   const std::string single_quotes = "'''";
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 56, ' ');
+    std::string text(random() % 150, ' ');
+    const unsigned density = 1 + random() % 16;
     for (char &c : text) {
-      c = "'\"#/x"[random() % 5];
+      c = random() % density == 0 ? "'\"#/x"[random() % 5] : 'x';
     }
     const std::string_view view = text;
     for (std::size_t from = 0; from <= text.size() + 1; ++from) {

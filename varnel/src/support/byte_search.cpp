@@ -192,7 +192,25 @@ std::size_t find_either_text(std::string_view text, std::string_view first, std:
     const __m128i b0 = _mm_set1_epi8(second[0]);
     const __m128i b1 = _mm_set1_epi8(second[1]);
     const __m128i b2 = _mm_set1_epi8(second[2]);
-    const std::size_t found = first_candidate(i, text.size() - 2, [&](std::size_t at) {
+    const auto is_run = [](std::string_view pattern) {
+      return pattern[0] == pattern[1] && pattern[1] == pattern[2];
+    };
+    std::size_t found = std::string_view::npos;
+    if (is_run(first) && is_run(second)) {
+      // Three equal bytes in a row, the first one of the two wanted: fewer compares for quotes.
+      found = first_candidate(i, text.size() - 2, [&](std::size_t at) {
+        const __m128i v0 = load_vector(text, at);
+        const __m128i v1 = load_vector(text, at + 1);
+        const __m128i v2 = load_vector(text, at + 2);
+        return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, v1), _mm_cmpeq_epi8(v1, v2)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v0, a0), _mm_cmpeq_epi8(v0, b0)));
+      });
+      if (found != std::string_view::npos) {
+        return found;
+      }
+      return std::min(find_text(text, first, i), find_text(text, second, i));
+    }
+    found = first_candidate(i, text.size() - 2, [&](std::size_t at) {
       const __m128i v0 = load_vector(text, at);
       const __m128i v1 = load_vector(text, at + 1);
       const __m128i v2 = load_vector(text, at + 2);

@@ -83,6 +83,9 @@ TEST(ByteSearch, CombinedSearchesAgreeWithTheStandardFind) {
       ASSERT_EQ(find_either_text(text, double_quotes, single_quotes, from),
                 std::min(view.find(double_quotes, from), view.find(single_quotes, from)))
           << "text " << text << " from " << from;
+      ASSERT_EQ(find_either_text(text, "#/'", "x'\"", from),
+                std::min(view.find("#/'", from), view.find("x'\"", from)))
+          << "text " << text << " from " << from;
       if (from <= text.size()) {
         ASSERT_EQ(find_any_of_three(text, from, '#', '"', '\''),
                   std::min(view.find_first_of("#\"'", from), text.size()))

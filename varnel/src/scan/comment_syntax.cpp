@@ -1,5 +1,7 @@
 #include "scan/comment_syntax.hpp"
 
+#include "support/byte_search.hpp"
+
 namespace varnel::scan {
 
 using filetype::SourceKind;
@@ -49,12 +51,10 @@ std::optional<std::string_view> next_c_segment(SegmentCursor &cursor, bool &in_b
     in_block_comment = false;
     return closed_segment(cursor, i, close, 2);
   }
-  // Each state runs its own tight loop over the bytes that cannot change it, which keeps this rule
-  // near the speed of a plain byte search on ordinary code.
+  // Outside a string a vector search passes over the bytes that cannot change the state, which
+  // keeps this rule near the speed of a plain byte search on ordinary code.
   while (i < size) {
-    while (i < size && data[i] != '/' && data[i] != '"') {
-      ++i;
-    }
+    i = support::find_any_of_three(line, i, '/', '"', '"');
     if (i == size) {
       break;
     }
@@ -105,9 +105,7 @@ std::optional<std::string_view> next_python_segment(SegmentCursor &cursor,
   const char *const data = line.data();
   const std::size_t size = line.size();
   while (i < size) {
-    while (i < size && data[i] != '#' && data[i] != '"' && data[i] != '\'') {
-      ++i;
-    }
+    i = support::find_any_of_three(line, i, '#', '"', '\'');
     if (i == size) {
       break;
     }

@@ -16,7 +16,9 @@ constexpr std::size_t none = std::string_view::npos;
 std::size_t find_from(NextOccurrence &next, std::string_view text, std::size_t from) {
   // npos compares above every position, so a pattern found nowhere is never searched again.
   if (!next.known || next.at < from) {
-    next.at = support::find_text(text, next.pattern, from);
+    next.at = next.alternative.empty()
+                  ? support::find_text(text, next.pattern, from)
+                  : support::find_either_text(text, next.pattern, next.alternative, from);
     next.known = true;
   }
   return next.at;
@@ -74,8 +76,7 @@ std::size_t next_relevant_byte(RelevantLineFinder &finder, std::string_view text
                                              : finder.triple_single,
                                          text, from));
     }
-    const std::size_t open = std::min(find_from(finder.triple_double, text, from),
-                                      find_from(finder.triple_single, text, from));
+    const std::size_t open = find_from(finder.triple_either, text, from);
     return std::min(open, find_marked_bracket(finder.bracket, text, from, '#', open));
   }
   case SourceKind::CMake:

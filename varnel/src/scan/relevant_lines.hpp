@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "scan/comment_syntax.hpp"
 #include "filetype/file_type.hpp"
+#include "scan/comment_syntax.hpp"
 
 namespace varnel::scan {
 
@@ -12,6 +12,7 @@ namespace varnel::scan {
 // that however a scan moves forward each byte is searched for the pattern at most once.
 struct NextOccurrence {
   std::string_view pattern;
+  std::string_view alternative{}; // when set, an occurrence of this counts as well
   std::size_t at = 0;
   bool known = false;
 };
@@ -24,6 +25,7 @@ struct RelevantLineFinder {
   NextOccurrence block_close{"*/"};
   NextOccurrence triple_double{"\"\"\""};
   NextOccurrence triple_single{"'''"};
+  NextOccurrence triple_either{"\"\"\"", "'''"};
 };
 
 // Returns the first position at or after `from` in `text` (a whole file of `kind` whose comment

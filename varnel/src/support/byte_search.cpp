@@ -40,6 +40,36 @@ std::size_t first_lane(std::uint64_t lanes) {
 __m128i load_vector(std::string_view text, std::size_t at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
 }
+
+std::uint64_t lane_bits(__m128i lanes) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes)));
+}
+
+// Returns the first candidate that `lanes_at` (the sixteen candidates from its argument, each lane
+// all ones or all zeros) marks at a position from `i` on, trying positions while `i + 16 <= limit`
+// and leaving `i` where it stopped; npos when none was marked. Four vectors a round share one test,
+// so the loop's own bookkeeping stays small next to the compares.
+template <typename LanesAt>
+std::size_t first_candidate(std::size_t &i, std::size_t limit, const LanesAt &lanes_at) {
+  for (; i + 64 <= limit; i += 64) {
+    const __m128i a = lanes_at(i);
+    const __m128i b = lanes_at(i + 16);
+    const __m128i c = lanes_at(i + 32);
+    const __m128i d = lanes_at(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
+      const std::uint64_t bits =
+          lane_bits(a) | lane_bits(b) << 16 | lane_bits(c) << 32 | lane_bits(d) << 48;
+      return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  for (; i + 16 <= limit; i += 16) {
+    const std::uint64_t bits = lane_bits(lanes_at(i));
+    if (bits != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  return std::string_view::npos;
+}
 #endif
 
 } // namespace
@@ -47,6 +77,17 @@ __m128i load_vector(std::string_view text, std::size_t at) {
 std::size_t find_last_byte(std::string_view text, char byte) {
   const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
   std::size_t end = text.size();
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  while (end >= 16) {
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(load_vector(text, end - 16), wanted)));
+    if (mask != 0) {
+      return end - 16 + static_cast<std::size_t>(31 - std::countl_zero(mask));
+    }
+    end -= 16;
+  }
+#endif
   while (end >= 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + end - 8, sizeof word);
@@ -82,19 +123,26 @@ std::size_t find_text(std::string_view text, std::string_view pattern, std::size
   std::size_t i = from;
 #if defined(__SSE2__)
   // The same in sixteen lanes where the processor has them; the word loop below finishes.
-  if (pattern.size() <= 3) {
+  if (pattern.size() == 2 || pattern.size() == 3) {
     const __m128i first = _mm_set1_epi8(pattern[0]);
     const __m128i second = _mm_set1_epi8(pattern[1]);
     const __m128i last = _mm_set1_epi8(pattern.back());
-    for (; i + last_offset + 16 <= size; i += 16) {
-      const __m128i lanes =
-          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load_vector(text, i), first),
-                                      _mm_cmpeq_epi8(load_vector(text, i + 1), second)),
-                        _mm_cmpeq_epi8(load_vector(text, i + last_offset), last));
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(lanes));
-      if (mask != 0) {
-        return i + static_cast<std::size_t>(std::countr_zero(mask));
-      }
+    std::size_t found = std::string_view::npos;
+    if (pattern.size() == 2) {
+      // A comment opener is the pattern the scan looks for most, so it skips the third compare.
+      found = first_candidate(i, size - last_offset, [&](std::size_t at) {
+        return _mm_and_si128(_mm_cmpeq_epi8(load_vector(text, at), first),
+                             _mm_cmpeq_epi8(load_vector(text, at + 1), second));
+      });
+    } else {
+      found = first_candidate(i, size - last_offset, [&](std::size_t at) {
+        return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load_vector(text, at), first),
+                                           _mm_cmpeq_epi8(load_vector(text, at + 1), second)),
+                             _mm_cmpeq_epi8(load_vector(text, at + 2), last));
+      });
+    }
+    if (found != std::string_view::npos) {
+      return found;
     }
   }
 #endif
@@ -132,15 +180,102 @@ std::size_t find_text(std::string_view text, std::string_view pattern, std::size
   return std::string_view::npos;
 }
 
+std::size_t find_either_text(std::string_view text, std::string_view first, std::string_view second,
+                             std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // One pass tests each position for both patterns, where two searches would read the text twice.
+  if (first.size() == 3 && second.size() == 3 && text.size() >= 3 && from <= text.size()) {
+    const __m128i a0 = _mm_set1_epi8(first[0]);
+    const __m128i a1 = _mm_set1_epi8(first[1]);
+    const __m128i a2 = _mm_set1_epi8(first[2]);
+    const __m128i b0 = _mm_set1_epi8(second[0]);
+    const __m128i b1 = _mm_set1_epi8(second[1]);
+    const __m128i b2 = _mm_set1_epi8(second[2]);
+    const auto is_run = [](std::string_view pattern) {
+      return pattern[0] == pattern[1] && pattern[1] == pattern[2];
+    };
+    std::size_t found = std::string_view::npos;
+    if (is_run(first) && is_run(second)) {
+      // Three equal bytes in a row, the first one of the two wanted: fewer compares for quotes.
+      found = first_candidate(i, text.size() - 2, [&](std::size_t at) {
+        const __m128i v0 = load_vector(text, at);
+        const __m128i v1 = load_vector(text, at + 1);
+        const __m128i v2 = load_vector(text, at + 2);
+        return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, v1), _mm_cmpeq_epi8(v1, v2)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v0, a0), _mm_cmpeq_epi8(v0, b0)));
+      });
+      if (found != std::string_view::npos) {
+        return found;
+      }
+      return std::min(find_text(text, first, i), find_text(text, second, i));
+    }
+    found = first_candidate(i, text.size() - 2, [&](std::size_t at) {
+      const __m128i v0 = load_vector(text, at);
+      const __m128i v1 = load_vector(text, at + 1);
+      const __m128i v2 = load_vector(text, at + 2);
+      return _mm_or_si128(
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, a0), _mm_cmpeq_epi8(v1, a1)),
+                        _mm_cmpeq_epi8(v2, a2)),
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, b0), _mm_cmpeq_epi8(v1, b1)),
+                        _mm_cmpeq_epi8(v2, b2)));
+    });
+    if (found != std::string_view::npos) {
+      return found;
+    }
+  }
+#endif
+  return std::min(find_text(text, first, i), find_text(text, second, i));
+}
+
+std::size_t find_any_of_three(std::string_view text, std::size_t from, char a, char b, char c) {
+  const std::size_t size = text.size();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  const __m128i third = _mm_set1_epi8(c);
+  const std::size_t found = first_candidate(i, size, [&](std::size_t at) {
+    const __m128i bytes = load_vector(text, at);
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
+                        _mm_cmpeq_epi8(bytes, third));
+  });
+  if (found != std::string_view::npos) {
+    return found;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (text[i] == a || text[i] == b || text[i] == c) {
+      return i;
+    }
+  }
+  return size;
+}
+
 std::uint64_t count_byte(std::string_view text, char byte) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   const auto wanted = static_cast<unsigned char>(byte);
   std::uint64_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen byte counters, each taking at most 255 matches before they are summed.
+  // Sixteen byte counters, each taking at most 255 matches before they are summed; four vectors a
+  // round keep the loop's own bookkeeping small next to the compares.
   const __m128i wanted_lanes = _mm_set1_epi8(byte);
   const __m128i zero = _mm_setzero_si128();
+  while (i + 64 <= text.size()) {
+    const std::size_t rounds = std::min<std::size_t>((text.size() - i) / 64, 63);
+    __m128i counters = zero;
+    for (std::size_t r = 0; r < rounds; ++r, i += 64) {
+      const __m128i a = _mm_add_epi8(_mm_cmpeq_epi8(load_vector(text, i), wanted_lanes),
+                                     _mm_cmpeq_epi8(load_vector(text, i + 16), wanted_lanes));
+      const __m128i b = _mm_add_epi8(_mm_cmpeq_epi8(load_vector(text, i + 32), wanted_lanes),
+                                     _mm_cmpeq_epi8(load_vector(text, i + 48), wanted_lanes));
+      counters = _mm_sub_epi8(_mm_sub_epi8(counters, a), b);
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<std::uint64_t>(_mm_extract_epi16(sums, 0)) +
+             static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+  }
   while (i + 16 <= text.size()) {
     const std::size_t rounds = std::min<std::size_t>((text.size() - i) / 16, 255);
     __m128i counters = zero;

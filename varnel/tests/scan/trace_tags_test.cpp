@@ -250,6 +250,13 @@ TEST(TraceTags, ScansOnlyTheCommentsOfEachKind) {
        {"impl REQ-A src/f:1", "doc REQ-B src/f:2"},
        {}},
       {"empty_text", SourceKind::Markdown, "", {}, {}},
+      // Repeats and malformed tags are counted per line, also where lines follow each other with
+      // no other text, and an open '[' cut by a line end spoils no later token.
+      {"markdown_each_line_anew",
+       SourceKind::Markdown,
+       "[doc->REQ-A][doc->REQ-A][x->y]\n[doc->REQ-A][x->y][x->z]\n[a\n[doc->REQ-B][\n]",
+       {"doc REQ-A src/f:1", "doc REQ-A src/f:2", "doc REQ-B src/f:4"},
+       {"src/f:1", "src/f:2"}},
   };
   for (const TextCase &c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
       {"a\nbcdefgh\nijklmnopq", 9},
       {"abcdefghijklmnopqrstuvwxyz", none},
       {std::string(64, '\n'), 63},
+      {"\n" + std::string(15, 'x'), 0},
+      {"\n" + std::string(16, 'x'), 0},
+      {"x\n" + std::string(31, 'x'), 1},
       {std::string("\x8a\xff\n\x80", 4), 2},
   };
   for (const Case &c : cases) {
@@ -43,18 +47,49 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
 
 TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
   // Texts over a tiny alphabet put near misses and overlaps at every offset around the eight-byte
-  // stride, and a fixed seed keeps the run repeatable.
+  // stride and the vector rounds, and a fixed seed keeps the run repeatable.
   std::mt19937 random(7);
   const std::vector<std::string> patterns = {"/", "/*", "*/", R"(""")", "'''", "ab", "aab"};
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 40, ' ');
+    std::string text(random() % 150, ' ');
+    // Sparse texts leave whole vectors without a match, dense ones put matches next to each other.
+    const unsigned density = 1 + random() % 16;
     for (char &c : text) {
-      c = "/*'\"ab"[random() % 6];
+      c = random() % density == 0 ? "/*'\"ab"[random() % 6] : 'x';
     }
     for (const std::string &pattern : patterns) {
       for (std::size_t from = 0; from <= text.size() + 1; ++from) {
         ASSERT_EQ(find_text(text, pattern, from), std::string_view(text).find(pattern, from))
             << "text " << text << " pattern " << pattern << " from " << from;
+      }
+    }
+  }
+}
+
+TEST(ByteSearch, CombinedSearchesAgreeWithTheStandardFind) {
+  // Texts of a few rounds of four vectors over a tiny alphabet put every match at every lane and
+  // across the end of each vector and round.
+  std::mt19937 random(11);
+  const std::string double_quotes = R"(""")";
+  const std::string single_quotes = "'''";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 150, ' ');
+    const unsigned density = 1 + random() % 16;
+    for (char &c : text) {
+      c = random() % density == 0 ? "'\"#/x"[random() % 5] : 'x';
+    }
+    const std::string_view view = text;
+    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+      ASSERT_EQ(find_either_text(text, double_quotes, single_quotes, from),
+                std::min(view.find(double_quotes, from), view.find(single_quotes, from)))
+          << "text " << text << " from " << from;
+      ASSERT_EQ(find_either_text(text, "#/'", "x'\"", from),
+                std::min(view.find("#/'", from), view.find("x'\"", from)))
+          << "text " << text << " from " << from;
+      if (from <= text.size()) {
+        ASSERT_EQ(find_any_of_three(text, from, '#', '"', '\''),
+                  std::min(view.find_first_of("#\"'", from), text.size()))
+            << "text " << text << " from " << from;
       }
     }
   }
@@ -77,6 +112,7 @@ TEST(ByteSearch, CountsEveryOccurrence) {
       {std::string(63, 'x') + "\n\n", 2},
       {std::string(300, '\n'), 300},
       {std::string(10000, '\n'), 10000},
+      {std::string(16 * 255 + 64 * 63 + 17, '\n'), 16 * 255 + 64 * 63 + 17},
       {long_text, 300},
   };
   for (const Case &c : cases) {

@@ -1,6 +1,7 @@
 #include "change/change_compile.hpp"
 
 #include "support/invariant.hpp"
+#include "support/take.hpp"
 
 #include <fmt/format.h>
 
@@ -12,7 +13,6 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 namespace varnel::change {
@@ -258,19 +258,14 @@ Result<ChangeCompile, std::string> compile(TraceRef &&trace,
   EvidenceFiles files = target_evidence_files(targets);
   contract.related = related_requirements(trace, ids, files);
   contract.context_files = build_context_files(trace, files, positions);
-  contract.stage_order = trace.stage_order;
   contract.targets.reserve(targets.size());
   for (auto &requirement : trace.requirements) {
-    if (!ids.contains(requirement.id)) {
-      continue;
-    }
-    if constexpr (std::is_const_v<std::remove_reference_t<decltype(requirement)>>) {
-      contract.targets.push_back(requirement);
-    } else {
-      // Nothing reads the trace's requirements any more, so its targets can be taken over.
-      contract.targets.push_back(std::move(requirement));
+    // Nothing reads the trace's requirements any more, so a handed-over trace gives its targets up.
+    if (ids.contains(requirement.id)) {
+      contract.targets.push_back(support::take(requirement));
     }
   }
+  contract.stage_order = support::take(trace.stage_order);
   contract.findings = target_findings(std::forward<TraceRef>(trace), ids);
   return contract;
 }

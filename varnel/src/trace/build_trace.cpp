@@ -1,6 +1,7 @@
 #include "trace/trace.hpp"
 
 #include "support/invariant.hpp"
+#include "support/take.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -208,23 +209,13 @@ template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan
     release(scan.tags);
   }
   for (auto &malformed : scan.malformed) {
-    if constexpr (handed_over) {
-      findings.push_back(parse_error_finding(std::move(malformed)));
-    } else {
-      findings.push_back(parse_error_finding(malformed));
-    }
+    findings.push_back(parse_error_finding(support::take(malformed)));
+  }
+  for (auto &error : scan.errors) {
+    findings.push_back(scan_error_finding(support::take(error)));
   }
   if constexpr (handed_over) {
     release(scan.malformed);
-  }
-  for (auto &error : scan.errors) {
-    if constexpr (handed_over) {
-      findings.push_back(scan_error_finding(std::move(error)));
-    } else {
-      findings.push_back(scan_error_finding(error));
-    }
-  }
-  if constexpr (handed_over) {
     release(scan.errors);
   }
 

@@ -33,6 +33,20 @@ std::string folder_file(std::size_t index, std::string_view extension) {
   return fmt::format("src/d{:04}/f{:06}.{}", index / 200, index, extension);
 }
 
+// Returns `n` openers (`open` formatted with the level), then `middle`, then `n` closers.
+std::string nested_text(std::size_t n, std::string_view open, std::string_view middle,
+                        std::string_view close) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    text += fmt::format(fmt::runtime(open), i);
+  }
+  text += middle;
+  for (std::size_t i = 0; i < n; ++i) {
+    text += close;
+  }
+  return text;
+}
+
 } // namespace
 
 GeneratedRepo generate_markdown_tags(const std::filesystem::path &root, std::size_t n) {
@@ -68,29 +82,15 @@ GeneratedRepo generate_rust_functions(const std::filesystem::path &root, std::si
 
 GeneratedRepo generate_cmake_nesting(const std::filesystem::path &root, std::size_t n) {
   GeneratedRepo repo = start_repo(root);
-  std::string text;
-  for (std::size_t i = 0; i < n; ++i) {
-    text += fmt::format("function(f{})\n", i);
-  }
-  text += "# [impl->REQ-A-001]\n";
-  for (std::size_t i = 0; i < n; ++i) {
-    text += "endfunction()\n";
-  }
-  put(root, repo, "cmake/nested.cmake", text);
+  put(root, repo, "cmake/nested.cmake",
+      nested_text(n, "function(f{})\n", "# [impl->REQ-A-001]\n", "endfunction()\n"));
   return repo;
 }
 
 GeneratedRepo generate_cpp_nesting(const std::filesystem::path &root, std::size_t n) {
   GeneratedRepo repo = start_repo(root);
-  std::string text;
-  for (std::size_t i = 0; i < n; ++i) {
-    text += fmt::format("namespace n{} {{\n", i);
-  }
-  text += "// [impl->REQ-A-001]\nint x = 0;\n";
-  for (std::size_t i = 0; i < n; ++i) {
-    text += "}\n";
-  }
-  put(root, repo, "src/nested.cpp", text);
+  put(root, repo, "src/nested.cpp",
+      nested_text(n, "namespace n{} {{\n", "// [impl->REQ-A-001]\nint x = 0;\n", "}\n"));
   return repo;
 }
 

@@ -101,15 +101,17 @@ private:
 // Scans the file at `file_path`, whose path relative to `root` is `real_relative` (its real
 // bytes, "/" between names) and shown as `shown`. A file is known by its real path, so two files
 // never merge; one whose shown path leads back to some other file, or to none, is reported
-// instead of read, so that nothing read from it is later ascribed to another file.
-void scan_found_file(const std::filesystem::path &root, const std::filesystem::path &file_path,
+// instead of read, so that nothing read from it is later ascribed to another file. The walk
+// passes over a file whose real path is already in `progress.visited`; the listing has already
+// passed over repeated paths (see `ListingRepeats`), so it leaves the set alone.
+void scan_found_file(const std::filesystem::path &root, const std::string &file_path,
                      std::string_view real_relative, const ShownPath &shown, SourceKind kind,
                      FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {
   if (excluded(settings.patterns, shown.text())) {
     return;
   }
   // Marked before reading, so that a file that fails to read is reported only once.
-  if (!progress.visited.emplace(real_relative).second) {
+  if (found_by != FoundBy::Listing && !progress.visited.emplace(real_relative).second) {
     return;
   }
   if (!shown.is_real() &&
@@ -120,9 +122,12 @@ void scan_found_file(const std::filesystem::path &root, const std::filesystem::p
                               support::quote_debug(real_relative))});
     return;
   }
+  // read_text makes the descriptor wait for data should a read need it, which spares the system
+  // call that would do so for every file.
   Result<support::RegularFile, support::OpenError> file = support::open_regular_file(
       file_path,
-      found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No);
+      found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No,
+      support::ReadWait::OnEagain);
   if (!file) {
     const support::OpenProblem problem = file.error().problem;
     // Deleted files, directories (submodules) and links are all passed over without a word.
@@ -171,16 +176,113 @@ std::string real_relative_path(const std::filesystem::path &root,
   return out;
 }
 
+// Tells whether a listed path was listed before, which happens when git lists an unmerged path
+// once per stage, without a set of every path: git lists the untracked files and then the tracked
+// ones, each in ascending byte order, so each entry is compared with the one before it, and the
+// entries of a second ascending run with those of the first in one merge-like pass. Correct for
+// any listing: from a third run on, every entry goes through a set of all entries so far.
+class ListingRepeats {
+public:
+  // `text` holds the listing, its entries ended by NUL; empty entries are not entries.
+  explicit ListingRepeats(std::string_view text) : text_(text) {}
+
+  // Returns whether `entry`, the entry of the listing that begins at `offset`, was listed
+  // before; entries are to be passed in the order of the listing, each once.
+  bool seen(std::string_view entry, std::size_t offset) {
+    if (runs_ > 2) {
+      return !seen_.insert(entry).second;
+    }
+    if (has_previous_) {
+      if (entry == previous_) {
+        return true;
+      }
+      if (entry < previous_) {
+        ++runs_;
+        if (runs_ > 2) {
+          for (std::size_t at = next_entry(0); at < offset; at = next_entry(at)) {
+            seen_.insert(entry_at(at));
+          }
+          return !seen_.insert(entry).second;
+        }
+        first_run_end_ = offset;
+      }
+    }
+    has_previous_ = true;
+    previous_ = entry;
+    if (runs_ == 2) {
+      // Both runs ascend, so the first run's entries below this one are behind it for good.
+      while ((first_run_at_ = next_entry(first_run_at_)) < first_run_end_) {
+        std::size_t after = first_run_at_;
+        const std::string_view earlier = entry_at(after);
+        if (earlier > entry) {
+          return false;
+        }
+        first_run_at_ = after;
+        if (earlier == entry) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+private:
+  // Returns the offset of the first entry that begins at or after `at`, or the text's size.
+  std::size_t next_entry(std::size_t at) const {
+    while (at < text_.size() && text_[at] == '\0') {
+      ++at;
+    }
+    return at;
+  }
+
+  // Returns the entry that begins at `at`; moves `at` to the NUL that ends it.
+  std::string_view entry_at(std::size_t &at) const {
+    std::size_t end = text_.find('\0', at);
+    if (end == std::string_view::npos) {
+      end = text_.size();
+    }
+    const std::string_view entry = text_.substr(at, end - at);
+    at = end;
+    return entry;
+  }
+
+  std::string_view text_;
+  std::size_t runs_ = 1;
+  bool has_previous_ = false;
+  std::string_view previous_;
+  std::size_t first_run_at_ = 0;
+  std::size_t first_run_end_ = 0;
+  std::unordered_set<std::string_view> seen_;
+};
+
 void scan_listing(const std::filesystem::path &root,
-                  const std::vector<std::filesystem::path> &scan_roots,
-                  const std::vector<std::string> &listing, const ScanSettings &settings,
-                  ScanProgress &progress) {
+                  const std::vector<std::filesystem::path> &scan_roots, std::string_view listing,
+                  const ScanSettings &settings, ScanProgress &progress) {
   std::vector<std::string> root_texts;
   root_texts.reserve(scan_roots.size());
   for (const std::filesystem::path &scan_root : scan_roots) {
     root_texts.push_back(slash_path(scan_root));
   }
-  for (const std::string &listed : listing) {
+  ListingRepeats repeats(listing);
+  // Every file is opened by `root / listed`, built in this one buffer: the root and a separator
+  // when `/` would put one (not after an empty root, nor after one that ends in '/').
+  std::string file_path = root.native();
+  if (!file_path.empty() && file_path.back() != '/') {
+    file_path.push_back('/');
+  }
+  const std::size_t prefix = file_path.size();
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\0', start);
+    if (end == std::string_view::npos) {
+      end = listing.size();
+    }
+    const std::string_view listed = listing.substr(start, end - start);
+    const std::size_t offset = start;
+    start = end + 1;
+    if (listed.empty() || repeats.seen(listed, offset)) {
+      continue;
+    }
     const ShownPath shown(listed);
     bool inside = false;
     for (const std::string &root_text : root_texts) {
@@ -189,7 +291,13 @@ void scan_listing(const std::filesystem::path &root,
     if (!inside) {
       continue;
     }
-    const std::filesystem::path file_path = root / listed;
+    // An absolute path would replace the root, as `/` does; git lists none.
+    if (listed.front() == '/') {
+      file_path.assign(listed);
+    } else {
+      file_path.resize(prefix);
+      file_path.append(listed);
+    }
     // Files of no source kind cost no system call at all.
     if (const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions)) {
       scan_found_file(root, file_path, listed, shown, *kind, FoundBy::Listing, settings, progress);
@@ -215,9 +323,9 @@ ScanResult scan_repository(const std::filesystem::path &root,
   const ScanSettings settings{patterns, extensions, known_stages};
   ScanProgress progress;
 
-  std::optional<std::vector<std::string>> listing;
+  std::optional<std::string> listing;
   if (git != manifest::GitStrategy::Off) {
-    listing = git_ls_files(root);
+    listing = git_ls_files_text(root);
   }
   if (listing) {
     scan_listing(root, scan_roots, *listing, settings, progress);
@@ -229,16 +337,24 @@ ScanResult scan_repository(const std::filesystem::path &root,
   return std::move(progress.result);
 }
 
-std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root) {
-  const Result<support::ProcessOutput, std::string> output = support::run_process(
+std::optional<std::string> git_ls_files_text(const std::filesystem::path &root) {
+  Result<support::ProcessOutput, std::string> output = support::run_process(
       {"git",
        {"-C", root.string(), "ls-files", "--cached", "--others", "--exclude-standard", "-z"},
        std::nullopt});
   if (!output || !output->status.success()) {
     return std::nullopt;
   }
+  return std::move(output->stdout_text);
+}
+
+std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root) {
+  const std::optional<std::string> output = git_ls_files_text(root);
+  if (!output) {
+    return std::nullopt;
+  }
   std::vector<std::string> paths;
-  const std::string_view text = output->stdout_text;
+  const std::string_view text = *output;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\0', start);
@@ -267,11 +383,11 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
         } else if (entry.kind == support::EntryKind::File) {
           // Most files of a tree are not sources; telling so first spares their relative path.
           if (const std::optional<SourceKind> kind =
-                  kind_for_path(entry.path, settings.extensions)) {
+                  kind_for_path(entry.path.native(), settings.extensions)) {
             const std::string real = real_relative_path(root, entry.path);
             const FoundBy found_by = entry.depth == 0 ? FoundBy::WalkStart : FoundBy::Walk;
-            scan_found_file(root, entry.path, real, ShownPath(real), *kind, found_by, settings,
-                            progress);
+            scan_found_file(root, entry.path.native(), real, ShownPath(real), *kind, found_by,
+                            settings, progress);
           }
         }
         return support::WalkControl::Continue;

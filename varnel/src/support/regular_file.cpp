@@ -20,7 +20,7 @@ OpenError open_error(OpenProblem problem, int error_number) {
 // Tells, once the open itself has failed, whether the path names no readable entry at all, an
 // entry of another kind (a socket, or a link that was not to be followed), or a regular file
 // that may not be opened; the message stays the open's own.
-OpenError failed_open(const std::filesystem::path &path, FollowLinks links, int open_errno) {
+OpenError failed_open(const std::string &path, FollowLinks links, int open_errno) {
   struct stat info {};
   const int looked =
       links == FollowLinks::Yes ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
@@ -59,9 +59,14 @@ RegularFile::~RegularFile() {
 }
 
 Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &path,
-                                                 FollowLinks links) {
+                                                 FollowLinks links, ReadWait wait) {
+  return open_regular_file(path.native(), links, wait);
+}
+
+Result<RegularFile, OpenError> open_regular_file(const std::string &path, FollowLinks links,
+                                                 ReadWait wait) {
   // The system cuts a path at its first NUL and would open some other file.
-  if (path.native().find('\0') != std::string::npos) {
+  if (path.find('\0') != std::string::npos) {
     return Err{open_error(OpenProblem::Unopenable, EINVAL)};
   }
   // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come, and some
@@ -90,10 +95,17 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
     }
     return Err{OpenError{OpenProblem::NotRegular, std::string(not_regular_file_text)}};
   }
+  RegularFile file(fd, static_cast<std::uint64_t>(info.st_size));
+  if (wait == ReadWait::AtOpen) {
+    wait_on_reads(file);
+  }
+  return file;
+}
+
+void wait_on_reads(const RegularFile &file) {
   // The flag was meant for the open alone; some file systems would honour it on reads too and
   // fail them with EAGAIN instead of waiting for the data.
-  ::fcntl(fd, F_SETFL, 0);
-  return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
+  ::fcntl(file.descriptor(), F_SETFL, 0);
 }
 
 bool entry_exists(const std::filesystem::path &path) {

@@ -1,6 +1,10 @@
 #include "scan/repository_scan.hpp"
 
 #include <algorithm>
+#include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -98,14 +102,15 @@ private:
   std::optional<std::string> lossy_;
 };
 
-// Scans the file at `file_path`, whose path relative to `root` is `real_relative` (its real
+// Scans the file at `file_path` (taken from the directory open as `directory`, or AT_FDCWD),
+// whose path relative to `root` is `real_relative` (its real
 // bytes, "/" between names) and shown as `shown`. A file is known by its real path, so two files
 // never merge; one whose shown path leads back to some other file, or to none, is reported
 // instead of read, so that nothing read from it is later ascribed to another file. The walk
 // passes over a file whose real path is already in `progress.visited`; the listing has already
 // passed over repeated paths (see `ListingRepeats`), so it leaves the set alone.
-void scan_found_file(const std::filesystem::path &root, const std::string &file_path,
-                     std::string_view real_relative, const ShownPath &shown, SourceKind kind,
+void scan_found_file(const std::filesystem::path &root, int directory,
+                     const std::string &file_path, std::string_view real_relative, const ShownPath &shown, SourceKind kind,
                      FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {
   if (excluded(settings.patterns, shown.text())) {
     return;
@@ -124,8 +129,8 @@ void scan_found_file(const std::filesystem::path &root, const std::string &file_
   }
   // read_text makes the descriptor wait for data should a read need it, which spares the system
   // call that would do so for every file.
-  Result<support::RegularFile, support::OpenError> file = support::open_regular_file(
-      file_path,
+  Result<support::RegularFile, support::OpenError> file = support::open_regular_file_at(
+      directory, file_path,
       found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No,
       support::ReadWait::OnEagain);
   if (!file) {
@@ -255,6 +260,30 @@ private:
   std::unordered_set<std::string_view> seen_;
 };
 
+// Holds the repository root open only to find paths below it, so that opening a listed file
+// walks the names git listed and not the root's own names once more each time; not open when the
+// root cannot be opened, and the files are then opened by their joined paths.
+class RootDirectory {
+public:
+  explicit RootDirectory(const std::filesystem::path &root)
+      : descriptor_(root.native().find('\0') == std::string::npos
+                        ? ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                        : -1) {}
+  RootDirectory(const RootDirectory &) = delete;
+  RootDirectory &operator=(const RootDirectory &) = delete;
+  ~RootDirectory() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+
+  bool is_open() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+
+private:
+  int descriptor_;
+};
+
 void scan_listing(const std::filesystem::path &root,
                   const std::vector<std::filesystem::path> &scan_roots, std::string_view listing,
                   const ScanSettings &settings, ScanProgress &progress) {
@@ -264,13 +293,15 @@ void scan_listing(const std::filesystem::path &root,
     root_texts.push_back(slash_path(scan_root));
   }
   ListingRepeats repeats(listing);
-  // Every file is opened by `root / listed`, built in this one buffer: the root and a separator
-  // when `/` would put one (not after an empty root, nor after one that ends in '/').
-  std::string file_path = root.native();
-  if (!file_path.empty() && file_path.back() != '/') {
-    file_path.push_back('/');
+  const RootDirectory root_directory(root);
+  // Joining the root and a listed path as `/` does puts a separator between them unless the root
+  // is empty or ends in one.
+  std::string root_prefix = root.native();
+  if (!root_prefix.empty() && root_prefix.back() != '/') {
+    root_prefix.push_back('/');
   }
-  const std::size_t prefix = file_path.size();
+  // Each file is opened by a path built in this one buffer.
+  std::string file_path;
   std::size_t start = 0;
   while (start < listing.size()) {
     std::size_t end = listing.find('\0', start);
@@ -291,17 +322,27 @@ void scan_listing(const std::filesystem::path &root,
     if (!inside) {
       continue;
     }
-    // An absolute path would replace the root, as `/` does; git lists none.
-    if (listed.front() == '/') {
+    // Files of no source kind cost no system call at all. The listed path ends in the same name
+    // as its join with the root.
+    const std::optional<SourceKind> kind = kind_for_path(listed, settings.extensions);
+    if (!kind) {
+      continue;
+    }
+    // The file is opened from the open root, unless the joined path is too long for the system,
+    // which then refuses it as it always did.
+    int directory = AT_FDCWD;
+    if (root_directory.is_open() && root_prefix.size() + listed.size() < PATH_MAX) {
+      directory = root_directory.descriptor();
+      file_path.assign(listed);
+    } else if (listed.front() == '/') {
+      // An absolute path replaces the root, as with `/`; git lists none.
       file_path.assign(listed);
     } else {
-      file_path.resize(prefix);
+      file_path.assign(root_prefix);
       file_path.append(listed);
     }
-    // Files of no source kind cost no system call at all.
-    if (const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions)) {
-      scan_found_file(root, file_path, listed, shown, *kind, FoundBy::Listing, settings, progress);
-    }
+    scan_found_file(root, directory, file_path, listed, shown, *kind, FoundBy::Listing, settings,
+                    progress);
   }
 }
 
@@ -386,8 +427,8 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
                   kind_for_path(entry.path.native(), settings.extensions)) {
             const std::string real = real_relative_path(root, entry.path);
             const FoundBy found_by = entry.depth == 0 ? FoundBy::WalkStart : FoundBy::Walk;
-            scan_found_file(root, entry.path.native(), real, ShownPath(real), *kind, found_by,
-                            settings, progress);
+            scan_found_file(root, AT_FDCWD, entry.path.native(), real, ShownPath(real), *kind,
+                            found_by, settings, progress);
           }
         }
         return support::WalkControl::Continue;

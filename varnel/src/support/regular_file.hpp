@@ -62,10 +62,13 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
                                                  FollowLinks links,
                                                  ReadWait wait = ReadWait::AtOpen);
 
-// Opens the file whose path is the text `path` (its bytes as the system takes them), as the form
-// above does; spares a caller that holds the path as text the making of a path object.
-Result<RegularFile, OpenError> open_regular_file(const std::string &path, FollowLinks links,
-                                                 ReadWait wait = ReadWait::AtOpen);
+// Opens the file at the text `path` taken from the directory open as `directory` (AT_FDCWD for
+// the working directory), as the form above does: spares a caller that holds the path as text
+// the making of a path object, and one that opens many files below a directory the walk down to
+// it for each file.
+Result<RegularFile, OpenError> open_regular_file_at(int directory, const std::string &path,
+                                                    FollowLinks links,
+                                                    ReadWait wait = ReadWait::AtOpen);
 
 // Makes the descriptor of `file` wait for data on reads, as `ReadWait::AtOpen` does at the open;
 // for a reader whose read of a file opened with `ReadWait::OnEagain` failed with EAGAIN.

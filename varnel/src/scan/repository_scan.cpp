@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "scan/listing_repeats.hpp"
 #include "scan/trace_tags.hpp"
 #include "support/debug_text.hpp"
 #include "support/dir_walk.hpp"
@@ -109,8 +110,8 @@ private:
 // instead of read, so that nothing read from it is later ascribed to another file. The walk
 // passes over a file whose real path is already in `progress.visited`; the listing has already
 // passed over repeated paths (see `ListingRepeats`), so it leaves the set alone.
-void scan_found_file(const std::filesystem::path &root, int directory,
-                     const std::string &file_path, std::string_view real_relative, const ShownPath &shown, SourceKind kind,
+void scan_found_file(const std::filesystem::path &root, int directory, const std::string &file_path,
+                     std::string_view real_relative, const ShownPath &shown, SourceKind kind,
                      FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {
   if (excluded(settings.patterns, shown.text())) {
     return;
@@ -181,85 +182,6 @@ std::string real_relative_path(const std::filesystem::path &root,
   return out;
 }
 
-// Tells whether a listed path was listed before, which happens when git lists an unmerged path
-// once per stage, without a set of every path: git lists the untracked files and then the tracked
-// ones, each in ascending byte order, so each entry is compared with the one before it, and the
-// entries of a second ascending run with those of the first in one merge-like pass. Correct for
-// any listing: from a third run on, every entry goes through a set of all entries so far.
-class ListingRepeats {
-public:
-  // `text` holds the listing, its entries ended by NUL; empty entries are not entries.
-  explicit ListingRepeats(std::string_view text) : text_(text) {}
-
-  // Returns whether `entry`, the entry of the listing that begins at `offset`, was listed
-  // before; entries are to be passed in the order of the listing, each once.
-  bool seen(std::string_view entry, std::size_t offset) {
-    if (runs_ > 2) {
-      return !seen_.insert(entry).second;
-    }
-    if (has_previous_) {
-      if (entry == previous_) {
-        return true;
-      }
-      if (entry < previous_) {
-        ++runs_;
-        if (runs_ > 2) {
-          for (std::size_t at = next_entry(0); at < offset; at = next_entry(at)) {
-            seen_.insert(entry_at(at));
-          }
-          return !seen_.insert(entry).second;
-        }
-        first_run_end_ = offset;
-      }
-    }
-    has_previous_ = true;
-    previous_ = entry;
-    if (runs_ == 2) {
-      // Both runs ascend, so the first run's entries below this one are behind it for good.
-      while ((first_run_at_ = next_entry(first_run_at_)) < first_run_end_) {
-        std::size_t after = first_run_at_;
-        const std::string_view earlier = entry_at(after);
-        if (earlier > entry) {
-          return false;
-        }
-        first_run_at_ = after;
-        if (earlier == entry) {
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-
-private:
-  // Returns the offset of the first entry that begins at or after `at`, or the text's size.
-  std::size_t next_entry(std::size_t at) const {
-    while (at < text_.size() && text_[at] == '\0') {
-      ++at;
-    }
-    return at;
-  }
-
-  // Returns the entry that begins at `at`; moves `at` to the NUL that ends it.
-  std::string_view entry_at(std::size_t &at) const {
-    std::size_t end = text_.find('\0', at);
-    if (end == std::string_view::npos) {
-      end = text_.size();
-    }
-    const std::string_view entry = text_.substr(at, end - at);
-    at = end;
-    return entry;
-  }
-
-  std::string_view text_;
-  std::size_t runs_ = 1;
-  bool has_previous_ = false;
-  std::string_view previous_;
-  std::size_t first_run_at_ = 0;
-  std::size_t first_run_end_ = 0;
-  std::unordered_set<std::string_view> seen_;
-};
-
 // Holds the repository root open only to find paths below it, so that opening a listed file
 // walks the names git listed and not the root's own names once more each time; not open when the
 // root cannot be opened, and the files are then opened by their joined paths.
@@ -309,9 +231,8 @@ void scan_listing(const std::filesystem::path &root,
       end = listing.size();
     }
     const std::string_view listed = listing.substr(start, end - start);
-    const std::size_t offset = start;
     start = end + 1;
-    if (listed.empty() || repeats.seen(listed, offset)) {
+    if (listed.empty() || repeats.seen(listed)) {
       continue;
     }
     const ShownPath shown(listed);

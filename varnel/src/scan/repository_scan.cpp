@@ -104,12 +104,12 @@ private:
 };
 
 // Scans the file at `file_path` (taken from the directory open as `directory`, or AT_FDCWD),
-// whose path relative to `root` is `real_relative` (its real
-// bytes, "/" between names) and shown as `shown`. A file is known by its real path, so two files
-// never merge; one whose shown path leads back to some other file, or to none, is reported
-// instead of read, so that nothing read from it is later ascribed to another file. The walk
-// passes over a file whose real path is already in `progress.visited`; the listing has already
-// passed over repeated paths (see `ListingRepeats`), so it leaves the set alone.
+// whose path relative to `root` is `real_relative` (its real bytes, "/" between names) and shown
+// as `shown`. A file is known by its real path, so two files never merge; one whose shown path
+// leads back to some other file, or to none, is reported instead of read, so that nothing read
+// from it is later ascribed to another file. The walk passes over a file whose real path is
+// already in `progress.visited`; the listing has already passed over repeated paths (see
+// `ListingRepeats`), so it leaves the set alone.
 void scan_found_file(const std::filesystem::path &root, int directory, const std::string &file_path,
                      std::string_view real_relative, const ShownPath &shown, SourceKind kind,
                      FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {

@@ -1,5 +1,7 @@
 #include "filetype/file_type.hpp"
 
+#include <algorithm>
+
 #include "support/ascii.hpp"
 
 namespace varnel::filetype {
@@ -45,6 +47,15 @@ constexpr std::array<ExtensionRow, 31> builtin_extensions{{
     {"yaml", yaml},       {"sh", bash},           {"bash", bash},      {"ps1", powershell},
     {"psm1", powershell}, {"psd1", powershell},   {"tla", tla},
 }};
+
+// The length of the longest extension in the table, so that a longer one is not looked for.
+constexpr std::size_t max_builtin_extension = [] {
+  std::size_t longest = 0;
+  for (const ExtensionRow &row : builtin_extensions) {
+    longest = std::max(longest, row.extension.size());
+  }
+  return longest;
+}();
 
 // Names compared byte for byte, before and instead of their extension.
 constexpr std::array<NameRow, 1> builtin_names{{
@@ -111,11 +122,10 @@ std::optional<SourceKind> parse_family_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<SourceKind> kind_for_path(const std::filesystem::path &path,
-                                        const ExtensionMap &extensions) {
+std::optional<SourceKind> kind_for_path(std::string_view path, const ExtensionMap &extensions) {
   // Work on the last component's bytes ourselves: std::filesystem's extension() treats "." and
   // ".." specially and would not tell a name ending in '.' from one without a dot.
-  std::string_view text(path.native());
+  std::string_view text = path;
   while (text.size() > 1 && text.back() == '/') {
     text.remove_suffix(1);
   }
@@ -123,14 +133,26 @@ std::optional<SourceKind> kind_for_path(const std::filesystem::path &path,
   if (const FileType *type = type_for_name(name)) {
     return type->kind;
   }
-  const std::optional<std::string> extension = file_extension(name);
-  if (!extension) {
+  // As file_extension() tells it, but lower-cased on the stack: this runs for every listed file.
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name == "..") {
     return std::nullopt;
   }
-  if (const FileType *type = type_for_extension(*extension)) {
-    return type->kind;
+  const std::string_view extension = name.substr(dot + 1);
+  std::array<char, max_builtin_extension> lowered{};
+  if (extension.size() <= lowered.size()) {
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+      lowered[i] = support::ascii_lower(extension[i]);
+    }
+    if (const FileType *type = type_for_extension({lowered.data(), extension.size()})) {
+      return type->kind;
+    }
   }
-  if (const auto found = extensions.find(*extension); found != extensions.end()) {
+  if (extensions.empty()) {
+    return std::nullopt;
+  }
+  if (const auto found = extensions.find(support::ascii_lower(extension));
+      found != extensions.end()) {
     return found->second;
   }
   return std::nullopt;

@@ -57,8 +57,7 @@ inline constexpr std::array<std::string_view, 5> family_names{"c_like", "hash", 
 // Returns the kind of the file at `path`, ignoring trailing '/': "CMakeLists.txt" by name, then
 // the lower-cased extension in the built-in table, then in `extensions`; nothing when the file is
 // not a source.
-std::optional<SourceKind> kind_for_path(const std::filesystem::path &path,
-                                        const ExtensionMap &extensions);
+std::optional<SourceKind> kind_for_path(std::string_view path, const ExtensionMap &extensions);
 
 // Returns the symbol language of a file path ("/"-separated), from the exact name
 // "CMakeLists.txt" or the lower-cased extension of the final component; none when the path

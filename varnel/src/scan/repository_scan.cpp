@@ -1,9 +1,14 @@
 #include "scan/repository_scan.hpp"
 
 #include <algorithm>
+#include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
+#include "scan/listing_repeats.hpp"
 #include "scan/trace_tags.hpp"
 #include "support/debug_text.hpp"
 #include "support/dir_walk.hpp"
@@ -98,18 +103,21 @@ private:
   std::optional<std::string> lossy_;
 };
 
-// Scans the file at `file_path`, whose path relative to `root` is `real_relative` (its real
-// bytes, "/" between names) and shown as `shown`. A file is known by its real path, so two files
-// never merge; one whose shown path leads back to some other file, or to none, is reported
-// instead of read, so that nothing read from it is later ascribed to another file.
-void scan_found_file(const std::filesystem::path &root, const std::filesystem::path &file_path,
+// Scans the file at `file_path` (taken from the directory open as `directory`, or AT_FDCWD),
+// whose path relative to `root` is `real_relative` (its real bytes, "/" between names) and shown
+// as `shown`. A file is known by its real path, so two files never merge; one whose shown path
+// leads back to some other file, or to none, is reported instead of read, so that nothing read
+// from it is later ascribed to another file. The walk passes over a file whose real path is
+// already in `progress.visited`; the listing has already passed over repeated paths (see
+// `ListingRepeats`), so it leaves the set alone.
+void scan_found_file(const std::filesystem::path &root, int directory, const std::string &file_path,
                      std::string_view real_relative, const ShownPath &shown, SourceKind kind,
                      FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {
   if (excluded(settings.patterns, shown.text())) {
     return;
   }
   // Marked before reading, so that a file that fails to read is reported only once.
-  if (!progress.visited.emplace(real_relative).second) {
+  if (found_by != FoundBy::Listing && !progress.visited.emplace(real_relative).second) {
     return;
   }
   if (!shown.is_real() &&
@@ -120,9 +128,12 @@ void scan_found_file(const std::filesystem::path &root, const std::filesystem::p
                               support::quote_debug(real_relative))});
     return;
   }
-  Result<support::RegularFile, support::OpenError> file = support::open_regular_file(
-      file_path,
-      found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No);
+  // read_text makes the descriptor wait for data should a read need it, which spares the system
+  // call that would do so for every file.
+  Result<support::RegularFile, support::OpenError> file = support::open_regular_file_at(
+      directory, file_path,
+      found_by == FoundBy::WalkStart ? support::FollowLinks::Yes : support::FollowLinks::No,
+      support::ReadWait::OnEagain);
   if (!file) {
     const support::OpenProblem problem = file.error().problem;
     // Deleted files, directories (submodules) and links are all passed over without a word.
@@ -171,16 +182,59 @@ std::string real_relative_path(const std::filesystem::path &root,
   return out;
 }
 
+// Holds the repository root open only to find paths below it, so that opening a listed file
+// walks the names git listed and not the root's own names once more each time; not open when the
+// root cannot be opened, and the files are then opened by their joined paths.
+class RootDirectory {
+public:
+  explicit RootDirectory(const std::filesystem::path &root)
+      : descriptor_(root.native().find('\0') == std::string::npos
+                        ? ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                        : -1) {}
+  RootDirectory(const RootDirectory &) = delete;
+  RootDirectory &operator=(const RootDirectory &) = delete;
+  ~RootDirectory() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+
+  bool is_open() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+
+private:
+  int descriptor_;
+};
+
 void scan_listing(const std::filesystem::path &root,
-                  const std::vector<std::filesystem::path> &scan_roots,
-                  const std::vector<std::string> &listing, const ScanSettings &settings,
-                  ScanProgress &progress) {
+                  const std::vector<std::filesystem::path> &scan_roots, std::string_view listing,
+                  const ScanSettings &settings, ScanProgress &progress) {
   std::vector<std::string> root_texts;
   root_texts.reserve(scan_roots.size());
   for (const std::filesystem::path &scan_root : scan_roots) {
     root_texts.push_back(slash_path(scan_root));
   }
-  for (const std::string &listed : listing) {
+  ListingRepeats repeats(listing);
+  const RootDirectory root_directory(root);
+  // Joining the root and a listed path as `/` does puts a separator between them unless the root
+  // is empty or ends in one.
+  std::string root_prefix = root.native();
+  if (!root_prefix.empty() && root_prefix.back() != '/') {
+    root_prefix.push_back('/');
+  }
+  // Each file is opened by a path built in this one buffer.
+  std::string file_path;
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\0', start);
+    if (end == std::string_view::npos) {
+      end = listing.size();
+    }
+    const std::string_view listed = listing.substr(start, end - start);
+    start = end + 1;
+    if (listed.empty() || repeats.seen(listed)) {
+      continue;
+    }
     const ShownPath shown(listed);
     bool inside = false;
     for (const std::string &root_text : root_texts) {
@@ -189,11 +243,27 @@ void scan_listing(const std::filesystem::path &root,
     if (!inside) {
       continue;
     }
-    const std::filesystem::path file_path = root / listed;
-    // Files of no source kind cost no system call at all.
-    if (const std::optional<SourceKind> kind = kind_for_path(file_path, settings.extensions)) {
-      scan_found_file(root, file_path, listed, shown, *kind, FoundBy::Listing, settings, progress);
+    // Files of no source kind cost no system call at all. The listed path ends in the same name
+    // as its join with the root.
+    const std::optional<SourceKind> kind = kind_for_path(listed, settings.extensions);
+    if (!kind) {
+      continue;
     }
+    // The file is opened from the open root, unless the joined path is too long for the system,
+    // which then refuses it as it always did.
+    int directory = AT_FDCWD;
+    if (root_directory.is_open() && root_prefix.size() + listed.size() < PATH_MAX) {
+      directory = root_directory.descriptor();
+      file_path.assign(listed);
+    } else if (listed.front() == '/') {
+      // An absolute path replaces the root, as with `/`; git lists none.
+      file_path.assign(listed);
+    } else {
+      file_path.assign(root_prefix);
+      file_path.append(listed);
+    }
+    scan_found_file(root, directory, file_path, listed, shown, *kind, FoundBy::Listing, settings,
+                    progress);
   }
 }
 
@@ -215,9 +285,9 @@ ScanResult scan_repository(const std::filesystem::path &root,
   const ScanSettings settings{patterns, extensions, known_stages};
   ScanProgress progress;
 
-  std::optional<std::vector<std::string>> listing;
+  std::optional<std::string> listing;
   if (git != manifest::GitStrategy::Off) {
-    listing = git_ls_files(root);
+    listing = git_ls_files_text(root);
   }
   if (listing) {
     scan_listing(root, scan_roots, *listing, settings, progress);
@@ -229,16 +299,24 @@ ScanResult scan_repository(const std::filesystem::path &root,
   return std::move(progress.result);
 }
 
-std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root) {
-  const Result<support::ProcessOutput, std::string> output = support::run_process(
+std::optional<std::string> git_ls_files_text(const std::filesystem::path &root) {
+  Result<support::ProcessOutput, std::string> output = support::run_process(
       {"git",
        {"-C", root.string(), "ls-files", "--cached", "--others", "--exclude-standard", "-z"},
        std::nullopt});
   if (!output || !output->status.success()) {
     return std::nullopt;
   }
+  return std::move(output->stdout_text);
+}
+
+std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root) {
+  const std::optional<std::string> output = git_ls_files_text(root);
+  if (!output) {
+    return std::nullopt;
+  }
   std::vector<std::string> paths;
-  const std::string_view text = output->stdout_text;
+  const std::string_view text = *output;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\0', start);
@@ -267,11 +345,11 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
         } else if (entry.kind == support::EntryKind::File) {
           // Most files of a tree are not sources; telling so first spares their relative path.
           if (const std::optional<SourceKind> kind =
-                  kind_for_path(entry.path, settings.extensions)) {
+                  kind_for_path(entry.path.native(), settings.extensions)) {
             const std::string real = real_relative_path(root, entry.path);
             const FoundBy found_by = entry.depth == 0 ? FoundBy::WalkStart : FoundBy::Walk;
-            scan_found_file(root, entry.path, real, ShownPath(real), *kind, found_by, settings,
-                            progress);
+            scan_found_file(root, AT_FDCWD, entry.path.native(), real, ShownPath(real), *kind,
+                            found_by, settings, progress);
           }
         }
         return support::WalkControl::Continue;

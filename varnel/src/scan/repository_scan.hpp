@@ -22,9 +22,9 @@ struct ScanSettings {
   const manifest::StageSet &known_stages;
 };
 
-// Holds what one scan builds up: the real relative paths already read (each file is read once),
-// the records found so far, one read buffer reused for every file, and the names of the
-// directories consulted to tell files apart whose names are not UTF-8.
+// Holds what one scan builds up: the real relative paths the walk has already read (each file is
+// read once), the records found so far, one read buffer reused for every file, and the names of
+// the directories consulted to tell files apart whose names are not UTF-8.
 struct ScanProgress {
   std::unordered_set<std::string> visited;
   ScanResult result;
@@ -48,6 +48,9 @@ ScanResult scan_repository(const std::filesystem::path &root,
 // them relative to `root`: the real bytes of their names, which need not be UTF-8; nothing when
 // git cannot be started or does not succeed.
 std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path &root);
+
+// Returns what `git_ls_files` lists as git prints it: each name followed by a NUL.
+std::optional<std::string> git_ls_files_text(const std::filesystem::path &root);
 
 // Walks `root` joined with `scan_root`, without entering excluded directories or following links
 // below the start, and scans each regular file; walk errors are recorded and the walk goes on.

@@ -42,6 +42,7 @@ Result<std::size_t, int> read_all(const RegularFile &file, std::string &buffer) 
   const std::size_t at_most = sized ? buffer.max_size() : limit;
   grow(buffer, sized ? limit : 1, at_most);
   std::size_t length = 0;
+  bool waits = false;
   while (length < limit) {
     if (length == buffer.size()) {
       grow(buffer, buffer.size() + 4096, at_most);
@@ -50,6 +51,13 @@ Result<std::size_t, int> read_all(const RegularFile &file, std::string &buffer) 
     const ssize_t got = ::read(file.descriptor(), buffer.data() + length, wanted);
     if (got < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      // A file opened with ReadWait::OnEagain may still refuse to wait for its data; from now on
+      // it does. A second EAGAIN is a failure like any other.
+      if (errno == EAGAIN && !waits) {
+        wait_on_reads(file);
+        waits = true;
         continue;
       }
       return Err{errno};

@@ -15,6 +15,8 @@ namespace varnel::support {
 // a file that reports no size (as those under /proc do) is read to its end, but no further than
 // 16 MiB. Returns a view into `buffer`, valid until `buffer` is next used or changed; on failure
 // returns "stream did not contain valid UTF-8" or the system's error text with " (os error N)".
+// A file opened with `ReadWait::OnEagain` is made to wait for its data once a read fails with
+// EAGAIN, and that read is tried again.
 Result<std::string_view, std::string> read_text(const RegularFile &file, std::string &buffer);
 
 // Opens the file at `path`, following links, as `open_regular_file` does and reads it as

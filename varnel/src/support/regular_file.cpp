@@ -20,10 +20,11 @@ OpenError open_error(OpenProblem problem, int error_number) {
 // Tells, once the open itself has failed, whether the path names no readable entry at all, an
 // entry of another kind (a socket, or a link that was not to be followed), or a regular file
 // that may not be opened; the message stays the open's own.
-OpenError failed_open(const std::filesystem::path &path, FollowLinks links, int open_errno) {
+OpenError failed_open(int directory, const std::string &path, FollowLinks links,
+                      int open_errno) {
   struct stat info {};
-  const int looked =
-      links == FollowLinks::Yes ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  const int looked = ::fstatat(directory, path.c_str(), &info,
+                               links == FollowLinks::Yes ? 0 : AT_SYMLINK_NOFOLLOW);
   if (looked != 0) {
     return open_error(OpenProblem::Absent, open_errno);
   }
@@ -59,9 +60,14 @@ RegularFile::~RegularFile() {
 }
 
 Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &path,
-                                                 FollowLinks links) {
+                                                 FollowLinks links, ReadWait wait) {
+  return open_regular_file_at(AT_FDCWD, path.native(), links, wait);
+}
+
+Result<RegularFile, OpenError> open_regular_file_at(int directory, const std::string &path,
+                                                    FollowLinks links, ReadWait wait) {
   // The system cuts a path at its first NUL and would open some other file.
-  if (path.native().find('\0') != std::string::npos) {
+  if (path.find('\0') != std::string::npos) {
     return Err{open_error(OpenProblem::Unopenable, EINVAL)};
   }
   // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come, and some
@@ -72,10 +78,10 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
   }
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), flags);
+    fd = ::openat(directory, path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return Err{failed_open(path, links, errno)};
+    return Err{failed_open(directory, path, links, errno)};
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -90,10 +96,17 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
     }
     return Err{OpenError{OpenProblem::NotRegular, std::string(not_regular_file_text)}};
   }
+  RegularFile file(fd, static_cast<std::uint64_t>(info.st_size));
+  if (wait == ReadWait::AtOpen) {
+    wait_on_reads(file);
+  }
+  return file;
+}
+
+void wait_on_reads(const RegularFile &file) {
   // The flag was meant for the open alone; some file systems would honour it on reads too and
   // fail them with EAGAIN instead of waiting for the data.
-  ::fcntl(fd, F_SETFL, 0);
-  return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
+  ::fcntl(file.descriptor(), F_SETFL, 0);
 }
 
 bool entry_exists(const std::filesystem::path &path) {

@@ -46,6 +46,12 @@ struct OpenError {
 // Text shown for an entry that opened but is no regular file (and no directory).
 inline constexpr std::string_view not_regular_file_text = "not a regular file";
 
+// Says when the descriptor, opened with O_NONBLOCK so that the open itself never waits, is made
+// to wait for data on reads again (some file systems would honour the flag on reads too and fail
+// them with EAGAIN): at once, which costs one more system call per file, or only after a read has
+// failed with EAGAIN, which a reader then has to do itself, as `read_text` does.
+enum class ReadWait { AtOpen, OnEagain };
+
 // Opens `path` for reading without ever blocking (a named pipe with no writer, a device) and
 // checks on the open descriptor that it is a regular file, so that nothing swapped in after an
 // earlier look can be read instead. With `FollowLinks::No` a link named by the path itself counts
@@ -53,7 +59,20 @@ inline constexpr std::string_view not_regular_file_text = "not a regular file";
 // fails, "Is a directory (os error 21)" for a directory and "not a regular file" for any other
 // kind of entry.
 Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &path,
-                                                 FollowLinks links);
+                                                 FollowLinks links,
+                                                 ReadWait wait = ReadWait::AtOpen);
+
+// Opens the file at the text `path` taken from the directory open as `directory` (AT_FDCWD for
+// the working directory), as the form above does: spares a caller that holds the path as text
+// the making of a path object, and one that opens many files below a directory the walk down to
+// it for each file.
+Result<RegularFile, OpenError> open_regular_file_at(int directory, const std::string &path,
+                                                    FollowLinks links,
+                                                    ReadWait wait = ReadWait::AtOpen);
+
+// Makes the descriptor of `file` wait for data on reads, as `ReadWait::AtOpen` does at the open;
+// for a reader whose read of a file opened with `ReadWait::OnEagain` failed with EAGAIN.
+void wait_on_reads(const RegularFile &file);
 
 // Returns whether there is a directory entry at `path`, judged without following a link it names.
 bool entry_exists(const std::filesystem::path &path);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varnel::support {
 
 namespace {
@@ -59,7 +63,19 @@ bool is_valid_utf8(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    // Source text is mostly ASCII: test 32 bytes at a time and decode only around the rest.
+#if defined(__SSE2__)
+    // Source text is mostly ASCII: a run of it goes 64 bytes at a time, one test of the top bits.
+    while (i + 64 <= size) {
+      const auto *block = reinterpret_cast<const __m128i *>(bytes + i);
+      const __m128i low = _mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1));
+      const __m128i high = _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3));
+      if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) {
+        break;
+      }
+      i += 64;
+    }
+#endif
+    // Test 32 bytes at a time and decode only around what is not ASCII.
     if (i + 32 <= size) {
       std::uint64_t words[4];
       std::memcpy(words, bytes + i, sizeof words);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "scan/scan_test_helpers.hpp"
 #include "support/process.hpp"
@@ -303,6 +306,49 @@ TEST_F(RepositoryScan, ListedPathsThatAreGoneOrNotFilesArePassedOverSilently) {
     EXPECT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-1 kept.rs:1"}));
     EXPECT_TRUE(result.errors.empty());
   }
+}
+
+TEST_F(RepositoryScan, ListedPathTooLongOnceJoinedWithTheRootIsPassedOver) {
+  // The system refuses a path of PATH_MAX bytes or more, so the file is not read by its joined
+  // path, even though its path from the root alone is short enough.
+  dir.write("a.rs", tagged("//", "REQ-A"));
+  git({"init", "-q"});
+  const std::string name(200, 'd');
+  std::string file_name(PATH_MAX - 10 - 20 * (name.size() + 1) - 3, 'f');
+  file_name += ".rs";
+  std::vector<int> directories{::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  std::string listed;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(::mkdirat(directories.back(), name.c_str(), 0700), 0);
+    directories.push_back(
+        ::openat(directories.back(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(directories.back(), 0);
+    listed += name + "/";
+  }
+  listed += file_name;
+  ASSERT_LT(listed.size(), std::size_t{PATH_MAX});
+  ASSERT_GE(dir.path().native().size() + 1 + listed.size(), std::size_t{PATH_MAX});
+  const int file =
+      ::openat(directories.back(), file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  const std::string text = tagged("//", "REQ-LONG");
+  ASSERT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(file);
+
+  const std::optional<std::vector<std::string>> listing = git_ls_files(dir.path());
+  ASSERT_TRUE(listing.has_value());
+  EXPECT_EQ(std::count(listing->begin(), listing->end(), listed), 1);
+  const ScanResult result = scan(GitStrategy::Auto);
+  EXPECT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-A a.rs:1"}));
+  EXPECT_TRUE(result.errors.empty());
+
+  // Paths this long are removed from their directories, as the system takes no longer ones.
+  EXPECT_EQ(::unlinkat(directories.back(), file_name.c_str(), 0), 0);
+  for (std::size_t i = directories.size() - 1; i > 0; --i) {
+    ::close(directories[i]);
+    EXPECT_EQ(::unlinkat(directories[i - 1], name.c_str(), AT_REMOVEDIR), 0);
+  }
+  ::close(directories.front());
 }
 
 TEST_F(RepositoryScan, ListingKeepsTheRealBytesOfNames) {

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/os_error.hpp"
 #include "support/temp_dir.hpp"
@@ -123,6 +128,30 @@ TEST(FileText, AFileThatWasEmptyWhenOpenedIsReadOnlyUpToALimit) {
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error(), "File too large (os error 27)");
   EXPECT_LE(buffer.size(), std::size_t{17} << 20);
+}
+
+TEST(FileText, ADescriptorThatRefusesToWaitIsMadeToWait) {
+  // A pipe left non-blocking stands in for a file system that honours O_NONBLOCK on reads: its
+  // second read finds no data yet. The rest is written only once the reader has made the
+  // descriptor wait, so the text is whole only if the reader does so and tries again.
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  const RegularFile file(ends[0], 12);
+  ASSERT_EQ(::write(ends[1], "first ", 6), 6);
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    while (!done && (::fcntl(ends[0], F_GETFL) & O_NONBLOCK) != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(::write(ends[1], "second", 6), 6);
+    ::close(ends[1]);
+  });
+  std::string buffer;
+  const Result<std::string_view, std::string> text = read_text(file, buffer);
+  done = true;
+  writer.join();
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(*text, "first second");
 }
 
 TEST(FileText, ReusedBufferYieldsOnlyTheCurrentFile) {

@@ -68,18 +68,28 @@ TEST(RegularFile, OpensOnlyRegularFilesAndTellsWhyNot) {
       {std::string("a.rs\0x", 6), FollowLinks::Yes, OpenProblem::Unopenable,
        "Invalid argument (os error 22)"},
   };
+  // The same names, opened from the open directory, tell the same.
+  const int directory = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name + (c.links == FollowLinks::Yes ? " following links" : ""));
     const Result<RegularFile, OpenError> file = open_regular_file(dir.path() / c.name, c.links);
+    const Result<RegularFile, OpenError> file_at =
+        open_regular_file_at(directory, c.name, c.links, ReadWait::OnEagain);
     ASSERT_EQ(file.ok(), !c.problem);
+    ASSERT_EQ(file_at.ok(), !c.problem);
     if (file.ok()) {
       EXPECT_EQ(file->size_when_opened(), 10u);
+      EXPECT_EQ(file_at->size_when_opened(), 10u);
       EXPECT_EQ(::fcntl(file->descriptor(), F_GETFL) & O_NONBLOCK, 0) << "reads wait for data";
     } else {
       EXPECT_EQ(file.error().problem, *c.problem);
       EXPECT_EQ(file.error().message, c.message);
+      EXPECT_EQ(file_at.error().problem, *c.problem);
+      EXPECT_EQ(file_at.error().message, c.message);
     }
   }
+  ::close(directory);
   ::close(socket);
 }
 

@@ -1,12 +1,89 @@
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
+
+#include <tree_sitter/api.h>
 
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
+extern "C" const TSLanguage *tree_sitter_cpp(void);
+
 namespace varnel::symbols {
 
 namespace {
+
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class CppKind : std::uint8_t {
+  Other,
+  FunctionDefinition,
+  // A class, struct or namespace.
+  ClassLike,
+  Enum,
+  // A declaration or type definition, labelled by its first line.
+  Declaration,
+  // An alias declaration or preprocessor definition, named by its "name" child.
+  NamedDeclaration,
+  LinkageSpecification,
+  Comment,
+};
+
+CppKind cpp_kind_named(std::string_view kind) {
+  if (kind == "function_definition") {
+    return CppKind::FunctionDefinition;
+  }
+  if (kind == "class_specifier" || kind == "struct_specifier" || kind == "namespace_definition") {
+    return CppKind::ClassLike;
+  }
+  if (kind == "enum_specifier") {
+    return CppKind::Enum;
+  }
+  if (kind == "declaration" || kind == "type_definition") {
+    return CppKind::Declaration;
+  }
+  if (kind == "alias_declaration" || kind == "preproc_def" || kind == "preproc_function_def") {
+    return CppKind::NamedDeclaration;
+  }
+  if (kind == "linkage_specification") {
+    return CppKind::LinkageSpecification;
+  }
+  if (kind == "comment") {
+    return CppKind::Comment;
+  }
+  return CppKind::Other;
+}
+
+// The kind of each node type of the C++ grammar, by its number, so that most nodes are told
+// apart by one look-up instead of a name.
+struct CppKindTable {
+  const TSLanguage *language = nullptr;
+  std::vector<CppKind> by_symbol;
+};
+
+const CppKindTable &cpp_kind_table() {
+  static const CppKindTable table = [] {
+    CppKindTable built;
+    built.language = tree_sitter_cpp();
+    const std::uint32_t count = ts_language_symbol_count(built.language);
+    built.by_symbol.reserve(count);
+    for (std::uint32_t symbol = 0; symbol < count; ++symbol) {
+      const char *name = ts_language_symbol_name(built.language, static_cast<TSSymbol>(symbol));
+      built.by_symbol.push_back(name == nullptr ? CppKind::Other : cpp_kind_named(name));
+    }
+    return built;
+  }();
+  return table;
+}
+
+CppKind cpp_kind(const TsNode &node) {
+  const CppKindTable &table = cpp_kind_table();
+  if (node.language() != table.language) {
+    return cpp_kind_named(node.kind());
+  }
+  const TSSymbol symbol = node.symbol();
+  return symbol < table.by_symbol.size() ? table.by_symbol[symbol] : cpp_kind_named(node.kind());
+}
 
 // The grammar gives a reference declarator no "declarator" field, unlike the pointer and function
 // declarators; its one named child besides comments is the declarator it wraps.
@@ -64,18 +141,19 @@ RuleOutcome class_like(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_definition") {
+  switch (cpp_kind(node)) {
+  case CppKind::Other:
+    return no_symbol();
+  case CppKind::FunctionDefinition: {
     const auto name = cpp_declarator_name(node, text);
     if (!name) {
       return no_symbol();
     }
     return scoped_definition(*name, template_span(node), SymbolCategory::Callable);
   }
-  if (kind == "class_specifier" || kind == "struct_specifier" || kind == "namespace_definition") {
+  case CppKind::ClassLike:
     return class_like(node, text);
-  }
-  if (kind == "enum_specifier") {
+  case CppKind::Enum: {
     if (!node.child_by_field("body")) {
       return no_symbol();
     }
@@ -85,23 +163,21 @@ RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
     }
     return plain_symbol(definition->name, definition->span, SymbolCategory::Container);
   }
-  if (kind == "declaration" || kind == "type_definition") {
+  case CppKind::Declaration:
     if (node.has_ancestor_of_kind("compound_statement")) {
       return no_symbol();
     }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Declaration);
-  }
-  if (kind == "alias_declaration" || kind == "preproc_def" || kind == "preproc_function_def") {
+  case CppKind::NamedDeclaration: {
     const auto definition = named_definition(node, text);
     if (!definition) {
       return no_symbol();
     }
     return plain_symbol(definition->name, definition->span, SymbolCategory::Declaration);
   }
-  if (kind == "linkage_specification") {
+  case CppKind::LinkageSpecification:
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Container);
-  }
-  if (kind == "comment") {
+  case CppKind::Comment:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

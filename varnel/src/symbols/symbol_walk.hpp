@@ -74,8 +74,8 @@ template <SyntaxNode Node> struct RuleTable {
   std::string_view separator;
   RuleMatcher<Node> match;
   // Bytes of which the text of every node the matcher does anything with holds at least one, when
-  // the node has no syntax error; the walk then leaves out the descendants of an error-free node
-  // whose text holds none of them, as none of those can be such a node either. Empty: the walk
+  // the node has no syntax error; the walk then leaves out each error-free node whose text holds
+  // none of them, with its subtree, as no node there can be such a node either. Empty: the walk
   // visits every node. A grammar's set is proven from its rules by scripts/check-subtree-triggers,
   // which must pass again whenever the grammar or the matcher changes.
   std::string_view subtree_triggers = {};
@@ -133,9 +133,9 @@ void mark_span_lines(SymbolIndex &index, WalkState &state, LineSpan span);
 // Performs `outcome` on the index and the walk's state; returns whether a scope was opened.
 bool apply_rule_outcome(RuleOutcome &&outcome, WalkState &state, SymbolIndex &index);
 
-// Walks the tree below and including the cursor's node in pre-order, appending symbols and
-// marking lines in `index`; leaves the cursor on the node it started on and `state.open_scopes` as
-// it found it. Uses no recursion, so deep trees cannot exhaust the call stack.
+// Walks the tree below and including the cursor's node in pre-order, but for the subtrees that the
+// rule table's `subtree_triggers` rule out, appending symbols and marking lines in `index`; leaves
+// the cursor on the node it started on and `state.open_scopes` as it found it. Uses no recursion, so deep trees cannot exhaust the call stack.
 template <typename Cursor, SyntaxNode Node>
 requires SyntaxCursor<Cursor>
 void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &rules,
@@ -147,17 +147,24 @@ void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &
   ByteSetScan triggers(text, rules.subtree_triggers);
   // Below an error-free node every node is error-free; only a tree with errors asks each node.
   const bool check_errors = prune && cursor.node().has_error();
+  // Whether the rules could do anything with the node or a node below it; a node they cannot is
+  // left out with its subtree, neither matched nor counted.
+  const auto may_hold_symbols = [&](const auto &node) {
+    return !prune || (check_errors && node.has_error()) ||
+           triggers.any_within(node.start_byte(), node.end_byte());
+  };
+  bool left_out = !may_hold_symbols(cursor.node());
   for (;;) {
-    ++state.nodes_visited;
-    const auto &node = cursor.node();
-    if (apply_rule_outcome(rules.match(node, text), state, index)) {
-      scope_depths.push_back(depth);
-    }
-    const bool may_hold_symbols = !prune || (check_errors && node.has_error()) ||
-                                  triggers.any_within(node.start_byte(), node.end_byte());
-    if (may_hold_symbols && cursor.goto_first_child()) {
-      ++depth;
-      continue;
+    if (!left_out) {
+      ++state.nodes_visited;
+      if (apply_rule_outcome(rules.match(cursor.node(), text), state, index)) {
+        scope_depths.push_back(depth);
+      }
+      if (cursor.goto_first_child()) {
+        ++depth;
+        left_out = !may_hold_symbols(cursor.node());
+        continue;
+      }
     }
     // Leave the current node, and each ancestor whose last child it was, closing their scopes.
     for (;;) {
@@ -174,6 +181,7 @@ void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &
       cursor.goto_parent();
       --depth;
     }
+    left_out = !may_hold_symbols(cursor.node());
   }
 }
 

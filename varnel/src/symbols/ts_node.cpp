@@ -1,6 +1,35 @@
 #include "symbols/ts_node.hpp"
 
+#include <array>
+#include <string>
+
 namespace varnel::symbols {
+
+namespace {
+
+// Returns the grammar's number for the field `field`, 0 when it has none. tree-sitter finds it by
+// comparing the name with each field name in turn, so the last few answers are kept per thread.
+TSFieldId field_id(const TSLanguage *language, std::string_view field) {
+  struct Entry {
+    const TSLanguage *language = nullptr;
+    std::string field;
+    TSFieldId id = 0;
+  };
+  thread_local std::array<Entry, 8> entries;
+  thread_local std::size_t next_entry = 0;
+  for (const Entry &entry : entries) {
+    if (entry.language == language && entry.field == field) {
+      return entry.id;
+    }
+  }
+  const TSFieldId id =
+      ts_language_field_id_for_name(language, field.data(), static_cast<std::uint32_t>(field.size()));
+  entries[next_entry] = Entry{language, std::string(field), id};
+  next_entry = (next_entry + 1) % entries.size();
+  return id;
+}
+
+} // namespace
 
 std::optional<TsNode> TsNode::parent() const {
   if (path_ != nullptr) {
@@ -18,8 +47,7 @@ std::optional<TsNode> TsNode::parent() const {
 }
 
 std::optional<TsNode> TsNode::child_by_field(std::string_view field) const {
-  const TSNode child =
-      ts_node_child_by_field_name(node_, field.data(), static_cast<std::uint32_t>(field.size()));
+  const TSNode child = ts_node_child_by_field_id(node_, field_id(ts_node_language(node_), field));
   if (ts_node_is_null(child)) {
     return std::nullopt;
   }

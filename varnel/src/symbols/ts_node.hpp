@@ -39,6 +39,10 @@ public:
 
   // Returns the grammar's node-type name, static for the life of the grammar.
   std::string_view kind() const { return ts_node_type(node_); }
+  // Returns the node type as the grammar numbers it, which `ts_language_symbol_name` names as
+  // `kind()`; cheaper to tell apart than the name.
+  TSSymbol symbol() const { return ts_node_symbol(node_); }
+  const TSLanguage *language() const { return ts_node_language(node_); }
   bool is_named() const { return ts_node_is_named(node_); }
   bool has_error() const { return ts_node_has_error(node_); }
   std::uint32_t start_byte() const { return ts_node_start_byte(node_); }

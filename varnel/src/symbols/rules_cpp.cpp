@@ -3,12 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include <tree_sitter/api.h>
-
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
-
-extern "C" const TSLanguage *tree_sitter_cpp(void);
 
 namespace varnel::symbols {
 
@@ -54,36 +50,13 @@ CppKind cpp_kind_named(std::string_view kind) {
   return CppKind::Other;
 }
 
-// The kind of each node type of the C++ grammar, by its number, so that most nodes are told
-// apart by one look-up instead of a name.
-struct CppKindTable {
-  const TSLanguage *language = nullptr;
-  std::vector<CppKind> by_symbol;
-};
-
-const CppKindTable &cpp_kind_table() {
-  static const CppKindTable table = [] {
-    CppKindTable built;
-    built.language = tree_sitter_cpp();
-    const std::uint32_t count = ts_language_symbol_count(built.language);
-    built.by_symbol.reserve(count);
-    for (std::uint32_t symbol = 0; symbol < count; ++symbol) {
-      const char *name = ts_language_symbol_name(built.language, static_cast<TSSymbol>(symbol));
-      built.by_symbol.push_back(name == nullptr ? CppKind::Other : cpp_kind_named(name));
-    }
-    return built;
-  }();
-  return table;
+std::uint8_t cpp_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(cpp_kind_named(kind));
 }
 
-CppKind cpp_kind(const TsNode &node) {
-  const CppKindTable &table = cpp_kind_table();
-  if (node.language() != table.language) {
-    return cpp_kind_named(node.kind());
-  }
-  const TSSymbol symbol = node.symbol();
-  return symbol < table.by_symbol.size() ? table.by_symbol[symbol] : cpp_kind_named(node.kind());
-}
+// Most nodes are of a kind the rules ignore; the walk's cursor keeps each node type's class, so
+// that telling them apart costs one look-up instead of comparing names.
+CppKind cpp_kind(const TsNode &node) { return static_cast<CppKind>(node.kind_class(cpp_kind_class)); }
 
 // The grammar gives a reference declarator no "declarator" field, unlike the pointer and function
 // declarators; its one named child besides comments is the declarator it wraps.

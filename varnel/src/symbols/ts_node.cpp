@@ -1,35 +1,6 @@
 #include "symbols/ts_node.hpp"
 
-#include <array>
-#include <string>
-
 namespace varnel::symbols {
-
-namespace {
-
-// Returns the grammar's number for the field `field`, 0 when it has none. tree-sitter finds it by
-// comparing the name with each field name in turn, so the last few answers are kept per thread.
-TSFieldId field_id(const TSLanguage *language, std::string_view field) {
-  struct Entry {
-    const TSLanguage *language = nullptr;
-    std::string field;
-    TSFieldId id = 0;
-  };
-  thread_local std::array<Entry, 8> entries;
-  thread_local std::size_t next_entry = 0;
-  for (const Entry &entry : entries) {
-    if (entry.language == language && entry.field == field) {
-      return entry.id;
-    }
-  }
-  const TSFieldId id =
-      ts_language_field_id_for_name(language, field.data(), static_cast<std::uint32_t>(field.size()));
-  entries[next_entry] = Entry{language, std::string(field), id};
-  next_entry = (next_entry + 1) % entries.size();
-  return id;
-}
-
-} // namespace
 
 std::optional<TsNode> TsNode::parent() const {
   if (path_ != nullptr) {
@@ -47,7 +18,8 @@ std::optional<TsNode> TsNode::parent() const {
 }
 
 std::optional<TsNode> TsNode::child_by_field(std::string_view field) const {
-  const TSNode child = ts_node_child_by_field_id(node_, field_id(ts_node_language(node_), field));
+  const TSNode child =
+      ts_node_child_by_field_name(node_, field.data(), static_cast<std::uint32_t>(field.size()));
   if (ts_node_is_null(child)) {
     return std::nullopt;
   }
@@ -95,6 +67,30 @@ std::optional<TsNode> TsNode::child_of_kind(std::string_view kind) const {
     ts_tree_cursor_delete(&own_cursor);
   }
   return found;
+}
+
+std::uint8_t TsNode::kind_class(KindClassifier classify) const {
+  if (path_ == nullptr) {
+    return classify(kind());
+  }
+  TsPath &path = *path_;
+  if (path.kind_classifier != classify) {
+    path.kind_classifier = classify;
+    path.kind_classes.clear();
+  }
+  const TSSymbol symbol = ts_node_symbol(node_);
+  if (symbol >= path.kind_classes.size()) {
+    // Symbols past the grammar's count (the error symbol) are not kept.
+    if (symbol >= ts_language_symbol_count(ts_node_language(node_))) {
+      return classify(kind());
+    }
+    path.kind_classes.resize(std::size_t{symbol} + 1, unknown_kind_class);
+  }
+  std::uint8_t &known = path.kind_classes[symbol];
+  if (known == unknown_kind_class) {
+    known = classify(kind());
+  }
+  return known;
 }
 
 bool TsNode::has_ancestor_of_kind(std::string_view kind) const {

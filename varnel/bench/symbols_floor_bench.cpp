@@ -21,31 +21,24 @@ namespace {
 
 constexpr std::size_t text_bytes = 64 * 1024;
 
-// Parses each text with a fresh parser, as the index does; returns a node count so that the work
+// Parses the text with a fresh parser, as the index does; returns a node count so that the work
 // cannot be optimised away.
-std::size_t bare_parse(const std::vector<std::string> &texts) {
-  std::size_t nodes = 0;
-  for (const std::string &text : texts) {
-    TSParser *parser = ts_parser_new();
-    if (!ts_parser_set_language(parser, tree_sitter_cpp())) {
-      throw std::runtime_error("the C++ grammar does not load");
-    }
-    TSTree *tree = ts_parser_parse_string(parser, nullptr, text.data(),
-                                          static_cast<std::uint32_t>(text.size()));
-    nodes += ts_node_child_count(ts_tree_root_node(tree));
-    ts_tree_delete(tree);
-    ts_parser_delete(parser);
+std::size_t bare_parse(const std::string &text) {
+  TSParser *parser = ts_parser_new();
+  if (!ts_parser_set_language(parser, tree_sitter_cpp())) {
+    throw std::runtime_error("the C++ grammar does not load");
   }
+  TSTree *tree =
+      ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
+  const std::size_t nodes = ts_node_child_count(ts_tree_root_node(tree));
+  ts_tree_delete(tree);
+  ts_parser_delete(parser);
   return nodes;
 }
 
-std::size_t index_all(const std::vector<std::string> &texts) {
-  std::size_t symbols = 0;
-  for (const std::string &text : texts) {
-    const auto index = symbols::build_symbol_index(text, symbols::SymbolLanguage::Cpp);
-    symbols += index ? index->symbols.size() : 0;
-  }
-  return symbols;
+std::size_t index_one(const std::string &text) {
+  const auto index = symbols::build_symbol_index(text, symbols::SymbolLanguage::Cpp);
+  return index ? index->symbols.size() : 0;
 }
 
 void index_against_floor(benchmark::State &state, std::size_t files, BenchSummary &summary) {
@@ -53,9 +46,12 @@ void index_against_floor(benchmark::State &state, std::size_t files, BenchSummar
   for (std::size_t i = 0; i < files; ++i) {
     texts.push_back(cpp_like_text(text_bytes, i));
   }
-  time_against_floor(
-      state, [&] { benchmark::DoNotOptimize(bare_parse(texts)); },
-      [&] { benchmark::DoNotOptimize(index_all(texts)); }, "symbols vs bare parse", 1.10, summary);
+  // Text by text in turn: one text takes milliseconds, a whole round about a second, in which the
+  // load of a busy machine can change a lot.
+  time_against_floor_by_part(
+      state, texts.size(), [&](std::size_t i) { benchmark::DoNotOptimize(bare_parse(texts[i])); },
+      [&](std::size_t i) { benchmark::DoNotOptimize(index_one(texts[i])); },
+      "symbols vs bare parse", 1.10, summary);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Builds the symbol index of each input as the text of a source file; the first byte picks the
-// language. The index must describe the text it came from, and the enclosing-symbol lookup must
-// answer for every line a tag can sit on.
+// language. The index must describe the text it came from, the enclosing-symbol lookup must
+// answer for every line a tag can sit on, and the walk that leaves out subtrees that cannot hold
+// a symbol must give the same index as one that visits every node.
 
 #include "fuzz_input.hpp"
 
@@ -74,6 +75,19 @@ void check_index(const SymbolIndex &index, std::string_view text) {
   }
 }
 
+void check_same_index(const SymbolIndex &index, const SymbolIndex &full) {
+  require(index.symbols == full.symbols, "leaving out subtrees keeps the symbols");
+  require(index.scopes == full.scopes, "leaving out subtrees keeps the scopes");
+  require(index.line_marks == full.line_marks, "leaving out subtrees keeps the line marks");
+  require(index.line_count == full.line_count && index.first_code_line == full.first_code_line &&
+              index.has_error == full.has_error && index.separator == full.separator,
+          "leaving out subtrees keeps the lines and the error flag");
+  for (std::size_t line = 0; line <= index.line_count + 2; ++line) {
+    require(index.enclosing_scope(line) == full.enclosing_scope(line),
+            "leaving out subtrees keeps the lookup");
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -84,9 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   // Only files that are valid UTF-8 are indexed.
   const std::string text = varnel::support::decode_utf8_lossy(input->rest);
-  const auto index = build_symbol_index(text, languages[input->choice]);
+  SymbolIndexWork work;
+  const auto index = build_symbol_index(text, languages[input->choice], work);
   if (index) {
     check_index(*index, text);
+  }
+  // An abandoned parse would be abandoned again, at the same cost.
+  if (!work.parse_abandoned) {
+    SymbolIndexWork full_work;
+    const auto full =
+        build_symbol_index_visiting_every_node(text, languages[input->choice], full_work);
+    require(index.has_value() == full.has_value(), "leaving out subtrees keeps the index");
+    if (index && full) {
+      check_same_index(*index, *full);
+      require(work.nodes_visited <= full_work.nodes_visited,
+              "leaving out subtrees visits no more nodes");
+    }
   }
   return 0;
 }

@@ -10,6 +10,15 @@ namespace {
 // nothing.
 RuleOutcome match_no_rule(const TsNode &, std::string_view) { return no_symbol(); }
 
+// Every C++ node that `match_cpp_rule` does anything with holds one of these when it has no syntax
+// error: a comment starts with '/'; a class, struct, namespace or enum only counts with its braced
+// body; every production of a function definition has a body, a try block or "= default",
+// "= delete" or "= 0"; declarations and type definitions end with ';' or, in a condition, hold an
+// initializer ('=' or '{'); an alias declaration has '='; preprocessor definitions start with '#';
+// a linkage specification ends with a declaration, a definition or a braced list.
+// scripts/check-subtree-triggers proves this from the grammar's rules.
+constexpr std::string_view cpp_subtree_triggers = "/{=#;";
+
 } // namespace
 
 RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
@@ -19,7 +28,7 @@ RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
   case SymbolLanguage::Python:
     return {scope_separator(language), match_python_rule};
   case SymbolLanguage::Cpp:
-    return {scope_separator(language), match_cpp_rule};
+    return {scope_separator(language), match_cpp_rule, cpp_subtree_triggers};
   case SymbolLanguage::JavaScript:
   case SymbolLanguage::TypeScript:
   case SymbolLanguage::Tsx:

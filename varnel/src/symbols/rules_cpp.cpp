@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "symbols/node_ops.hpp"
@@ -7,6 +9,54 @@
 namespace varnel::symbols {
 
 namespace {
+
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class CppKind : std::uint8_t {
+  Other,
+  FunctionDefinition,
+  // A class, struct or namespace.
+  ClassLike,
+  Enum,
+  // A declaration or type definition, labelled by its first line.
+  Declaration,
+  // An alias declaration or preprocessor definition, named by its "name" child.
+  NamedDeclaration,
+  LinkageSpecification,
+  Comment,
+};
+
+CppKind cpp_kind_named(std::string_view kind) {
+  if (kind == "function_definition") {
+    return CppKind::FunctionDefinition;
+  }
+  if (kind == "class_specifier" || kind == "struct_specifier" || kind == "namespace_definition") {
+    return CppKind::ClassLike;
+  }
+  if (kind == "enum_specifier") {
+    return CppKind::Enum;
+  }
+  if (kind == "declaration" || kind == "type_definition") {
+    return CppKind::Declaration;
+  }
+  if (kind == "alias_declaration" || kind == "preproc_def" || kind == "preproc_function_def") {
+    return CppKind::NamedDeclaration;
+  }
+  if (kind == "linkage_specification") {
+    return CppKind::LinkageSpecification;
+  }
+  if (kind == "comment") {
+    return CppKind::Comment;
+  }
+  return CppKind::Other;
+}
+
+std::uint8_t cpp_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(cpp_kind_named(kind));
+}
+
+// Most nodes are of a kind the rules ignore; the walk's cursor keeps each node type's class, so
+// that telling them apart costs one look-up instead of comparing names.
+CppKind cpp_kind(const TsNode &node) { return static_cast<CppKind>(node.kind_class(cpp_kind_class)); }
 
 // The grammar gives a reference declarator no "declarator" field, unlike the pointer and function
 // declarators; its one named child besides comments is the declarator it wraps.
@@ -64,18 +114,19 @@ RuleOutcome class_like(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_definition") {
+  switch (cpp_kind(node)) {
+  case CppKind::Other:
+    return no_symbol();
+  case CppKind::FunctionDefinition: {
     const auto name = cpp_declarator_name(node, text);
     if (!name) {
       return no_symbol();
     }
     return scoped_definition(*name, template_span(node), SymbolCategory::Callable);
   }
-  if (kind == "class_specifier" || kind == "struct_specifier" || kind == "namespace_definition") {
+  case CppKind::ClassLike:
     return class_like(node, text);
-  }
-  if (kind == "enum_specifier") {
+  case CppKind::Enum: {
     if (!node.child_by_field("body")) {
       return no_symbol();
     }
@@ -85,23 +136,21 @@ RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
     }
     return plain_symbol(definition->name, definition->span, SymbolCategory::Container);
   }
-  if (kind == "declaration" || kind == "type_definition") {
+  case CppKind::Declaration:
     if (node.has_ancestor_of_kind("compound_statement")) {
       return no_symbol();
     }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Declaration);
-  }
-  if (kind == "alias_declaration" || kind == "preproc_def" || kind == "preproc_function_def") {
+  case CppKind::NamedDeclaration: {
     const auto definition = named_definition(node, text);
     if (!definition) {
       return no_symbol();
     }
     return plain_symbol(definition->name, definition->span, SymbolCategory::Declaration);
   }
-  if (kind == "linkage_specification") {
+  case CppKind::LinkageSpecification:
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Container);
-  }
-  if (kind == "comment") {
+  case CppKind::Comment:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

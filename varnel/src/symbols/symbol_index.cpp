@@ -119,21 +119,11 @@ std::unique_ptr<TSTree, TreeDeleter> parse_within_allowance(TSParser *parser, st
   return tree;
 }
 
-} // namespace
-
-std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language) {
-  SymbolIndexWork work;
-  return build_symbol_index(text, language, work);
-}
-
-std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
-                                              SymbolIndexWork &work) {
-  return build_symbol_index(text, language, work, most_parse_progress_reports);
-}
-
-std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
-                                              SymbolIndexWork &work,
-                                              std::uint64_t most_progress_reports) {
+// Builds the index as `build_symbol_index` describes; `prune` lets the walk leave out the
+// subtrees the language's rule table rules out.
+std::optional<SymbolIndex> build_index(std::string_view text, SymbolLanguage language,
+                                       SymbolIndexWork &work, std::uint64_t most_progress_reports,
+                                       bool prune) {
   if (language == SymbolLanguage::CMake) {
     return build_cmake_symbol_index(text, work);
   }
@@ -151,13 +141,41 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
   if (!tree) {
     return std::nullopt;
   }
+  RuleTable<TsNode> rules = tree_sitter_rule_table(language);
+  if (!prune) {
+    rules.subtree_triggers = {};
+  }
   std::optional<TsCursor> cursor(std::in_place, ts_tree_root_node(tree.get()));
-  SymbolIndex index = walk_syntax_tree(*cursor, text, tree_sitter_rule_table(language), work);
+  SymbolIndex index = walk_syntax_tree(*cursor, text, rules, work);
   work.ancestor_kind_checks += cursor->ancestor_kind_checks();
   cursor.reset();
   tree.reset();
   finish_symbol_index(index);
   return index;
+}
+
+} // namespace
+
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language) {
+  SymbolIndexWork work;
+  return build_symbol_index(text, language, work);
+}
+
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
+                                              SymbolIndexWork &work) {
+  return build_symbol_index(text, language, work, most_parse_progress_reports);
+}
+
+std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLanguage language,
+                                              SymbolIndexWork &work,
+                                              std::uint64_t most_progress_reports) {
+  return build_index(text, language, work, most_progress_reports, true);
+}
+
+std::optional<SymbolIndex> build_symbol_index_visiting_every_node(std::string_view text,
+                                                                  SymbolLanguage language,
+                                                                  SymbolIndexWork &work) {
+  return build_index(text, language, work, most_parse_progress_reports, false);
 }
 
 } // namespace varnel::symbols

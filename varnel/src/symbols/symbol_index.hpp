@@ -31,4 +31,11 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
                                               SymbolIndexWork &work,
                                               std::uint64_t most_progress_reports);
 
+// Does what `build_symbol_index` does, descending into every node of the syntax tree instead of
+// leaving out the subtrees that cannot hold a symbol or a marked line; for the tests and the fuzz
+// target, which check that both give the same index.
+std::optional<SymbolIndex> build_symbol_index_visiting_every_node(std::string_view text,
+                                                                  SymbolLanguage language,
+                                                                  SymbolIndexWork &work);
+
 } // namespace varnel::symbols

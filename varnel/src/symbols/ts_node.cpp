@@ -69,6 +69,30 @@ std::optional<TsNode> TsNode::child_of_kind(std::string_view kind) const {
   return found;
 }
 
+std::uint8_t TsNode::kind_class(KindClassifier classify) const {
+  if (path_ == nullptr) {
+    return classify(kind());
+  }
+  TsPath &path = *path_;
+  if (path.kind_classifier != classify) {
+    path.kind_classifier = classify;
+    path.kind_classes.clear();
+  }
+  const TSSymbol symbol = ts_node_symbol(node_);
+  if (symbol >= path.kind_classes.size()) {
+    // Symbols past the grammar's count (the error symbol) are not kept.
+    if (symbol >= ts_language_symbol_count(ts_node_language(node_))) {
+      return classify(kind());
+    }
+    path.kind_classes.resize(std::size_t{symbol} + 1, unknown_kind_class);
+  }
+  std::uint8_t &known = path.kind_classes[symbol];
+  if (known == unknown_kind_class) {
+    known = classify(kind());
+  }
+  return known;
+}
+
 bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
   if (path_ == nullptr) {
     for (std::optional<TsNode> ancestor = parent(); ancestor; ancestor = ancestor->parent()) {

@@ -12,6 +12,10 @@
 
 namespace varnel::symbols {
 
+// Sorts a node kind into one of a matcher's classes, numbered below `unknown_kind_class`.
+using KindClassifier = std::uint8_t (*)(std::string_view kind);
+inline constexpr std::uint8_t unknown_kind_class = 0xFF;
+
 // The ancestors of a tree cursor's current node, the root first, with what the walk has already
 // learnt about them.
 struct TsPath {
@@ -22,6 +26,11 @@ struct TsPath {
   std::string_view memo_kind;
   // Ancestors whose kind was compared on behalf of `has_ancestor_of_kind`.
   std::uint64_t ancestor_kind_checks = 0;
+  // The class `kind_classifier` gives each node type met so far, by the grammar's number for it
+  // (`ts_node_symbol`, which `ts_language_symbol_name` names as `ts_node_type` does);
+  // `unknown_kind_class` where none is known yet.
+  KindClassifier kind_classifier = nullptr;
+  std::vector<std::uint8_t> kind_classes;
   // A tree cursor reused to look through a node's children, so that a lookup allocates nothing
   // once the cursor has grown; deleted by the `TsCursor` that owns the path.
   std::optional<TSTreeCursor> child_cursor;
@@ -54,6 +63,11 @@ public:
   void append_children(std::vector<TsNode> &out) const;
   // Returns the first child, in order, whose kind is `kind`; none when there is none.
   std::optional<TsNode> child_of_kind(std::string_view kind) const;
+
+  // Returns `classify(kind())`. Below a cursor, the answer is kept per node type for the rest of
+  // the walk, so that a matcher compares each kind's name once instead of once per node; the kept
+  // answers serve one classifier at a time, the last one asked.
+  std::uint8_t kind_class(KindClassifier classify) const;
 
   // Tells whether some ancestor is of kind `kind`. Below a cursor, the answer for each ancestor is
   // kept, so that nodes deep in one subtree do not each climb to the root; the kept answers serve

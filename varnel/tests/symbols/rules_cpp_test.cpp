@@ -118,5 +118,67 @@ TEST(CppRules, DeclarationsDeepInNamespacesCostLinearWork) {
   EXPECT_LE(work.ancestor_kind_checks, work.nodes_visited);
 }
 
+// The walk leaves out subtrees whose text holds none of the bytes every recorded node holds;
+// these texts put recorded nodes where that is closest to going wrong: inside expressions,
+// conditions and function bodies, with as few of those bytes as the grammar allows, and next to
+// syntax errors.
+TEST(CppRules, LeavingOutSubtreesKeepsTheIndex) {
+  const char *const texts[] = {
+      "int x = f(a /* inside */, b); // after\n",
+      "void f() {\n  int n = sizeof(struct { int a; });\n  g(n /* c */);\n}\n",
+      "void f() {\n  struct L {\n    void g() {}\n    L() = default;\n    ~L() = delete;\n  };\n}\n",
+      "if (int x = 1) {}\nif (T y{2}) {}\nfor (int i = 0; i < 3; ++i);\n",
+      "void f() {\n  extern \"C\" int g();\n  using T = int;\n  enum E { a, b };\n"
+      "#define X 1\n  typedef int U;\n}\n",
+      "extern \"C\" int g();\nextern \"C\" {\nint h();\n}\n",
+      "class C {\n  virtual void v() = 0;\n  C() = default;\n  operator int() { return 1; }\n"
+      "  friend int k();\n};\n",
+      "auto l = [] { struct S { int v; }; return 1; };\nauto m = [](int a) { return a /2; };\n",
+      "const char *s = R\"x(/* not a comment */ { ; = #)x\";\nchar c = '/';\n",
+      "template <typename T> using V = std::vector<T>;\ntypedef struct { int a; } T;\n",
+      "int old(a) int a; { return a; }\n",
+      "namespace a::b {\nint y;\n}\nnamespace {\nint z;\n}\n",
+      "#define F(x) ((x) * 2)\n#if X\nint p;\n#endif\n",
+      "class {\n  int a;\n",
+      "void f( {\n  /* c */\n}\n",
+      "struct S { int a }\nvoid g() { int b = 1 }\n",
+      "int main() { return (a < b) > (c /* x */ ); }\n",
+      "x = y z /* c */ w;\n@@ /* d */ $$\nclass Q { void m() { } }\n",
+      "void f() try { g(); } catch (...) { /* c */ }\n",
+  };
+  for (const char *text : texts) {
+    SCOPED_TRACE(text);
+    SymbolIndexWork work;
+    const std::optional<SymbolIndex> index = build_symbol_index(text, SymbolLanguage::Cpp, work);
+    ASSERT_TRUE(index.has_value());
+    testing_support::expect_same_as_every_node_walk(*index, text, SymbolLanguage::Cpp);
+  }
+}
+
+// A file of small classes and functions, as generated C++ tends to be: most subtrees there
+// (calls, types, parameter lists) hold no symbol, and the walk leaves them out.
+TEST(CppRules, LeavesOutSubtreesThatHoldNoSymbol) {
+  std::string text = "namespace gen {\n";
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    text += "/* Step " + n + ". */\nclass Step" + n + " {\npublic:\n  explicit Step" + n +
+            "(int value) : value_(value) {}\n  int scaled() const { return value_ * 3 / 2; }\n"
+            "  std::string name() const { return \"s/\" + std::to_string(value_); }\n\nprivate:\n"
+            "  int value_ = 0; // never negative\n};\n\nint run" +
+            n + "(std::vector<int> &values) {\n  int total = 0;\n  for (int v : values) {\n"
+                "    total += Step" +
+            n + "(v).scaled(); // a[i] / b\n  }\n  return total;\n}\n\n";
+  }
+  text += "} // namespace\n";
+  SymbolIndexWork work;
+  const std::optional<SymbolIndex> index = build_symbol_index(text, SymbolLanguage::Cpp, work);
+  ASSERT_TRUE(index.has_value());
+  SymbolIndexWork full_work;
+  ASSERT_TRUE(
+      build_symbol_index_visiting_every_node(text, SymbolLanguage::Cpp, full_work).has_value());
+  testing_support::expect_same_as_every_node_walk(*index, text, SymbolLanguage::Cpp);
+  EXPECT_LT(work.nodes_visited, full_work.nodes_visited * 2 / 3);
+}
+
 } // namespace
 } // namespace varnel::symbols

@@ -66,6 +66,24 @@ void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &ca
     ASSERT_TRUE(index.has_value());
     EXPECT_EQ(symbol_rows(*index), c.symbols);
     EXPECT_EQ(marked_line_numbers(*index), c.marked_lines);
+    expect_same_as_every_node_walk(*index, c.source, language);
+  }
+}
+
+void expect_same_as_every_node_walk(const SymbolIndex &index, std::string_view text,
+                                    SymbolLanguage language) {
+  SymbolIndexWork work;
+  const std::optional<SymbolIndex> full =
+      build_symbol_index_visiting_every_node(text, language, work);
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(index.symbols, full->symbols);
+  EXPECT_EQ(index.scopes, full->scopes);
+  EXPECT_EQ(index.line_marks, full->line_marks);
+  EXPECT_EQ(index.line_count, full->line_count);
+  EXPECT_EQ(index.first_code_line, full->first_code_line);
+  EXPECT_EQ(index.has_error, full->has_error);
+  for (std::size_t line = 0; line <= index.line_count + 2; ++line) {
+    EXPECT_EQ(index.enclosing_symbol(line), full->enclosing_symbol(line)) << "line " << line;
   }
 }
 
@@ -82,6 +100,7 @@ std::optional<SymbolIndex> expect_stable_index(std::string_view text, SymbolLang
   EXPECT_EQ(first->line_marks, second->line_marks);
   EXPECT_EQ(first->first_code_line, second->first_code_line);
   EXPECT_EQ(first->has_error, second->has_error);
+  expect_same_as_every_node_walk(*first, text, language);
 
   const auto line_feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   const std::size_t line_count = line_feeds + (text.empty() || text.back() == '\n' ? 0 : 1);

@@ -53,6 +53,11 @@ std::set<std::size_t> blank_line_numbers(const SymbolIndex &index);
 // Indexes each snippet with `language` and expects exactly its symbols and marked lines.
 void expect_snippets(SymbolLanguage language, const std::vector<SnippetCase> &cases);
 
+// Expects `index`, built from `text`, to equal the index of a walk that visits every node of the
+// syntax tree instead of leaving out the subtrees that cannot hold a symbol.
+void expect_same_as_every_node_walk(const SymbolIndex &index, std::string_view text,
+                                    SymbolLanguage language);
+
 // Indexes `text` twice and expects an index that is the same both times and whose symbols all lie
 // within the text's lines; returns the first, or none after a failed expectation.
 std::optional<SymbolIndex> expect_stable_index(std::string_view text, SymbolLanguage language);

@@ -62,10 +62,16 @@ enum class State : std::uint8_t {
   Prose,        // Markdown: never ends
 };
 
-// The classes every rule marks come first: line feeds and both brackets.
+// The classes every rule marks come first: line feeds and both brackets. Prose, dense with
+// brackets, also marks the two bytes of "->" so that most of its bracketed text is passed over
+// without a look; in code the few bracketed texts inside comments are looked at one by one, which
+// costs less than two more classes over every byte.
 constexpr std::size_t feed_class = 0;
 constexpr std::size_t open_class = 1;
 constexpr std::size_t close_class = 2;
+constexpr std::size_t first_rule_class = 3;
+
+constexpr bool marks_arrows(Rule rule) { return rule == Rule::Prose; }
 
 constexpr support::ByteClasses classes_of(Rule rule) {
   switch (rule) {
@@ -78,7 +84,7 @@ constexpr support::ByteClasses classes_of(Rule rule) {
   case Rule::Tla:
     return {{'\n', '[', ']', '\\', '*'}, 5};
   case Rule::Prose:
-    return {{'\n', '[', ']'}, 3};
+    return {{'\n', '[', ']', '-', '>'}, 5};
   }
   return {};
 }
@@ -89,8 +95,14 @@ std::uint64_t marks_after(const std::uint64_t *marks, std::size_t block, unsigne
   return marks[block] >> by | marks[block + 1] << (64 - by);
 }
 
-// Returns whether `token` holds "->", which every tag-shaped token does; most bracketed text in
-// comments and prose (links, indexing) holds none, and this test costs no call.
+// Returns, for the runs of bytes between marks of `stops`, the stop that ends each run holding a
+// mark of `starts`: adding a one where a run starts carries through the run's unmarked bytes and
+// comes to rest on the stop after it. A start on a stop itself marks that stop.
+std::uint64_t stops_after(std::uint64_t starts, std::uint64_t stops) {
+  return (starts + ~stops) & stops;
+}
+
+// Returns whether `token` holds "->", which every tag-shaped token does, without a call.
 bool holds_arrow(std::string_view token) {
   for (std::size_t i = 1; i < token.size(); ++i) {
     if (token[i] == '>' && token[i - 1] == '-') {
@@ -98,6 +110,10 @@ bool holds_arrow(std::string_view token) {
     }
   }
   return false;
+}
+
+std::size_t highest_bit(std::uint64_t bits) {
+  return 63 - static_cast<std::size_t>(std::countl_zero(bits));
 }
 
 template <Rule R> class Walk {
@@ -134,24 +150,23 @@ private:
     feeds_ = raw_ + feed_class * stride;
     opens_ = raw_ + open_class * stride;
     closes_ = raw_ + close_class * stride;
-    const std::uint64_t *const fourth = raw_ + 3 * stride;
-    const std::uint64_t *const fifth = raw_ + 4 * stride;
-    [[maybe_unused]] const std::uint64_t *const sixth = raw_ + 5 * stride;
-    [[maybe_unused]] const std::uint64_t *const seventh = raw_ + 6 * stride;
+    const auto rule_class = [this, stride](std::size_t index) {
+      return raw_ + (first_rule_class + index) * stride;
+    };
     for (std::size_t b = 0; b < blocks_; ++b) {
       if constexpr (R == Rule::CLike) {
-        const std::uint64_t *const slashes = fourth;
-        const std::uint64_t *const quotes = fifth;
-        const std::uint64_t *const backslashes = sixth;
-        const std::uint64_t *const stars = seventh;
+        const std::uint64_t *const slashes = rule_class(0);
+        const std::uint64_t *const quotes = rule_class(1);
+        const std::uint64_t *const backslashes = rule_class(2);
+        const std::uint64_t *const stars = rule_class(3);
         const std::uint64_t slash_next = marks_after(slashes, b, 1);
         starts_[b] = quotes[b] | (slashes[b] & (slash_next | marks_after(stars, b, 1)));
         string_stops_[b] = quotes[b] | backslashes[b] | feeds_[b];
         ends_[b] = stars[b] & slash_next;
       } else if constexpr (R == Rule::Python) {
-        const std::uint64_t *const hashes = fourth;
-        const std::uint64_t *const doubles = fifth;
-        const std::uint64_t *const singles = sixth;
+        const std::uint64_t *const hashes = rule_class(0);
+        const std::uint64_t *const doubles = rule_class(1);
+        const std::uint64_t *const singles = rule_class(2);
         const std::uint64_t triple_double =
             doubles[b] & marks_after(doubles, b, 1) & marks_after(doubles, b, 2);
         const std::uint64_t triple_single =
@@ -160,34 +175,40 @@ private:
         ends_[b] = triple_double;
         single_ends_[b] = triple_single;
       } else if constexpr (R == Rule::Hash) {
-        starts_[b] = fourth[b];
+        starts_[b] = rule_class(0)[b];
       } else if constexpr (R == Rule::Tla) {
-        starts_[b] = fourth[b] & marks_after(fifth, b, 1);
+        starts_[b] = rule_class(0)[b] & marks_after(rule_class(1), b, 1);
+      } else {
+        arrows_[b] = rule_class(0)[b] & marks_after(rule_class(1), b, 1);
       }
     }
   }
 
-  // Returns the first position at or after `from` (relative to the chunk) whose block word from
-  // `word` has its bit set, or none within the chunk.
-  template <typename Word> std::size_t next(std::size_t from, const Word &word) const {
+  // Returns the first position at or after `from` (relative to the chunk) marked in `marks`, or
+  // none within the chunk.
+  std::size_t next_in(const std::uint64_t *marks, std::size_t from) const {
     std::size_t b = from / block_bytes;
-    std::uint64_t bits = word(b) & (~std::uint64_t{0} << (from % block_bytes));
+    if (b >= blocks_) {
+      return none;
+    }
+    std::uint64_t bits = marks[b] & (~std::uint64_t{0} << (from % block_bytes));
     while (bits == 0) {
       if (++b == blocks_) {
         return none;
       }
-      bits = word(b);
+      bits = marks[b];
     }
     return b * block_bytes + static_cast<std::size_t>(std::countr_zero(bits));
   }
 
   // Walks from `at_` to the end of the chunk, or past it where the last pattern read reaches into
-  // the next chunk. Each state is a loop of its own that jumps straight to the next, so that the
-  // walk keeps its state in the place it runs at and stores it only when the chunk ends.
+  // the next chunk. Each state jumps straight to the next, so that the walk keeps its state in
+  // the place it runs at and stores it only when the chunk ends.
   void walk_chunk() {
     const std::size_t end = blocks_ * block_bytes;
     std::size_t from = at_ - base_; // the next byte to read, relative to the chunk
     std::size_t found = none;
+    std::size_t end_length = 0;
     switch (state_) {
     case State::Code:
       goto code;
@@ -207,45 +228,43 @@ private:
     return;
 
   code:
-    while (true) {
-      found = from < end ? next(from, [this](std::size_t b) { return starts_[b]; }) : none;
-      if (found == none) {
-        return stop(State::Code, std::max(from, end));
+    found = next_in(starts_, from);
+    if (found == none) {
+      return stop(State::Code, std::max(from, end));
+    }
+    if constexpr (R == Rule::CLike) {
+      if (text_[base_ + found] == '"') {
+        from = found + 1;
+        goto string;
       }
+      from = found + 2;
+      if (text_[base_ + found + 1] == '/') {
+        goto line_comment;
+      }
+      goto block_comment;
+    } else if constexpr (R == Rule::Python) {
       const char c = text_[base_ + found];
-      if constexpr (R == Rule::CLike) {
-        if (c == '"') {
-          from = found + 1;
-          goto string;
-        }
-        from = found + 2;
-        if (text_[base_ + found + 1] == '/') {
-          goto line_comment;
-        }
-        goto block_comment;
-      } else if constexpr (R == Rule::Python) {
-        if (c == '#') {
-          from = found + 1;
-          goto line_comment;
-        }
-        from = found + 3;
-        if (c == '"') {
-          goto triple_double;
-        }
-        goto triple_single;
-      } else if constexpr (R == Rule::Hash) {
+      if (c == '#') {
         from = found + 1;
         goto line_comment;
-      } else {
-        from = found + 2;
-        goto line_comment;
       }
+      from = found + 3;
+      if (c == '"') {
+        goto triple_double;
+      }
+      goto triple_single;
+    } else if constexpr (R == Rule::Hash) {
+      from = found + 1;
+      goto line_comment;
+    } else {
+      from = found + 2;
+      goto line_comment;
     }
 
   string:
     // A backslash escapes the next byte only when that byte is on the same line.
     while (true) {
-      found = from < end ? next(from, [this](std::size_t b) { return string_stops_[b]; }) : none;
+      found = next_in(string_stops_, from);
       if (found == none) {
         return stop(State::String, std::max(from, end));
       }
@@ -257,41 +276,49 @@ private:
       from = at + 1 < text_.size() && text_[at + 1] != '\n' ? found + 2 : found + 1;
     }
 
+    // A comment runs from `from` to the first mark of its end, after which the walk goes on
+    // `end_length` bytes later.
   line_comment:
-    from = walk_comment<true>(from, feeds_, 1);
-    if (from == none) {
-      state_ = State::LineComment; // `walk_comment` left `at_`
-      return;
+    found = next_in(feeds_, from);
+    end_length = 1;
+    if (found == none) {
+      return stop_in_comment(State::LineComment, from);
     }
-    goto code;
+    goto comment_end;
 
   block_comment:
-    from = walk_comment<false>(from, ends_, 2);
-    if (from == none) {
-      state_ = State::BlockComment; // `walk_comment` left `at_`
-      return;
+    found = next_in(ends_, from);
+    end_length = 2;
+    if (found == none) {
+      return stop_in_comment(State::BlockComment, from);
     }
-    goto code;
+    goto comment_end;
 
   triple_double:
-    from = walk_comment<false>(from, ends_, 3);
-    if (from == none) {
-      state_ = State::TripleDouble; // `walk_comment` left `at_`
-      return;
+    found = next_in(ends_, from);
+    end_length = 3;
+    if (found == none) {
+      return stop_in_comment(State::TripleDouble, from);
     }
-    goto code;
+    goto comment_end;
 
   triple_single:
-    from = walk_comment<false>(from, single_ends_, 3);
-    if (from == none) {
-      state_ = State::TripleSingle; // `walk_comment` left `at_`
-      return;
+    found = next_in(single_ends_, from);
+    end_length = 3;
+    if (found == none) {
+      return stop_in_comment(State::TripleSingle, from);
     }
+    goto comment_end;
+
+  comment_end:
+    tokens_between(from, found);
+    bracket_ = none;
+    arrow_after_bracket_ = false;
+    from = found + end_length;
     goto code;
 
   prose:
-    walk_comment<false>(from, nothing_, 0);
-    state_ = State::Prose;
+    stop_in_comment(State::Prose, from);
   }
 
   // Leaves the chunk in `state`, to go on at `from` (relative to the chunk) in the next one.
@@ -300,48 +327,68 @@ private:
     at_ = base_ + from;
   }
 
-  // Walks a comment from `from` (relative to the chunk) to the byte past its end, which it
-  // returns; a line comment ends after its line feed, the others after the `end_length` bytes
-  // that start where `ends` marks. Returns none when the chunk ends first, with `at_` set to where
-  // the next chunk goes on. Outside a bracket only
-  // the end and a '[' matter; inside one also a ']' and a line feed, which no token crosses.
-  template <bool ends_at_feed>
-  std::size_t walk_comment(std::size_t from, const std::uint64_t *ends, std::size_t end_length) {
+  // Leaves the chunk inside a comment that goes on past it, having handed out its tokens so far.
+  void stop_in_comment(State state, std::size_t from) {
     const std::size_t end = blocks_ * block_bytes;
-    while (from < end) {
-      const std::size_t found =
-          bracket_ == none
-              ? next(from, [this, ends](std::size_t b) { return ends[b] | opens_[b]; })
-              : next(from, [this, ends](std::size_t b) {
-                  return ends[b] | opens_[b] | closes_[b] | feeds_[b];
-                });
-      if (found == none) {
-        at_ = base_ + end;
-        return none;
-      }
-      const std::size_t at = base_ + found;
-      const char c = text_[at];
-      from = found + 1;
-      if (c == '[') {
-        bracket_ = at;
-        continue;
-      }
-      if (c == ']') {
-        const std::string_view token = text_.substr(bracket_ + 1, at - bracket_ - 1);
-        bracket_ = none;
-        if (holds_arrow(token) && is_tag_shaped(token)) {
-          sink_.tag_shaped(token, line_at(at));
-        }
-        continue;
-      }
-      bracket_ = none;
-      if (c == '\n' && !ends_at_feed) {
-        continue;
-      }
-      return found + end_length;
+    tokens_between(from, end);
+    stop(state, std::max(from, end));
+  }
+
+  // Hands out the tag-shaped tokens that end between `from` and `to` (relative to the chunk)
+  // within one comment, a word at a time: a ']' ends a token when the mark before it among the
+  // brackets and line feeds is a '['; where arrows are marked, only when an arrow lies between the
+  // two. `bracket_` and `arrow_after_bracket_` carry the '[' still open at `from`, and whether an
+  // arrow followed it.
+  void tokens_between(std::size_t from, std::size_t to) {
+    if (from >= to) {
+      return;
     }
-    at_ = base_ + from; // past the chunk by the length of an end read in its last bytes
-    return none;
+    const std::size_t last = (to - 1) / block_bytes;
+    std::uint64_t in_range = ~std::uint64_t{0} << (from % block_bytes);
+    std::uint64_t entry = std::uint64_t{1} << (from % block_bytes); // where carried marks enter
+    for (std::size_t b = from / block_bytes; b <= last;
+         ++b, in_range = ~std::uint64_t{0}, entry = 1) {
+      if (b == last && to % block_bytes != 0) {
+        in_range &= (std::uint64_t{1} << (to % block_bytes)) - 1;
+      }
+      const std::uint64_t opens = opens_[b] & in_range;
+      if (opens == 0 && bracket_ == none) {
+        continue; // no token can end in this word, and none stays open after it
+      }
+      const std::uint64_t stops = opens | ((closes_[b] | feeds_[b]) & in_range);
+      const std::uint64_t carried_open = bracket_ != none ? entry : 0;
+      std::uint64_t ends = closes_[b] & stops_after(opens << 1 | carried_open, stops);
+      std::uint64_t arrows = 0;
+      if constexpr (marks_arrows(R)) {
+        arrows = arrows_[b] & in_range;
+        const std::uint64_t carried_arrow = arrow_after_bracket_ ? entry : 0;
+        ends &= stops_after(arrows | carried_arrow, stops);
+      }
+      while (ends != 0) {
+        const auto close = static_cast<std::size_t>(std::countr_zero(ends));
+        ends &= ends - 1;
+        const std::uint64_t before = stops & ((std::uint64_t{1} << close) - 1);
+        const std::size_t open =
+            before != 0 ? base_ + b * block_bytes + highest_bit(before) : bracket_;
+        hand_out(open, base_ + b * block_bytes + close);
+      }
+      if (stops == 0) {
+        arrow_after_bracket_ = arrow_after_bracket_ || arrows != 0;
+        continue;
+      }
+      const std::size_t top = highest_bit(stops);
+      const bool open_at_top = (opens >> top & 1) != 0;
+      bracket_ = open_at_top ? base_ + b * block_bytes + top : none;
+      arrow_after_bracket_ = open_at_top && (arrows >> top) != 0;
+    }
+  }
+
+  // Hands out the token between the '[' at `open` and the ']' at `close` if it is tag-shaped.
+  void hand_out(std::size_t open, std::size_t close) {
+    const std::string_view token = text_.substr(open + 1, close - open - 1);
+    if ((marks_arrows(R) || holds_arrow(token)) && is_tag_shaped(token)) {
+      sink_.tag_shaped(token, line_at(close));
+    }
   }
 
   // Counts the line feeds of the chunk's blocks before block `block` into `counted_feeds_`.
@@ -358,17 +405,18 @@ private:
     const std::size_t offset = at - base_;
     const std::size_t block = offset / block_bytes;
     count_feeds_before(block);
-    const std::uint64_t before = feeds_[block] & ((std::uint64_t{1} << (offset % block_bytes)) - 1);
-    return feeds_before_ + counted_feeds_ +
-           support::count_marks(&before, 1) + 1;
+    const std::uint64_t before =
+        feeds_[block] & ((std::uint64_t{1} << (offset % block_bytes)) - 1);
+    return feeds_before_ + counted_feeds_ + support::count_marks(&before, 1) + 1;
   }
 
   std::string_view text_;
   TokenSink &sink_;
 
   State state_ = R == Rule::Prose ? State::Prose : State::Code;
-  std::size_t at_ = 0;         // the next byte to read
-  std::size_t bracket_ = none; // the '[' open in the current segment, if any
+  std::size_t at_ = 0;               // the next byte to read
+  std::size_t bracket_ = none;       // the '[' open in the current comment segment, if any
+  bool arrow_after_bracket_ = false; // whether "->" follows that '['
 
   std::size_t base_ = 0; // where the chunk starts
   std::size_t blocks_ = 0;
@@ -380,11 +428,11 @@ private:
   const std::uint64_t *feeds_ = nullptr;
   const std::uint64_t *opens_ = nullptr;
   const std::uint64_t *closes_ = nullptr;
+  std::uint64_t arrows_[chunk_blocks];       // prose: the '-' of each "->"
   std::uint64_t starts_[chunk_blocks];       // in code: where a comment or string starts
   std::uint64_t string_stops_[chunk_blocks]; // C-like, in a string: '"', '\\' and line feeds
   std::uint64_t ends_[chunk_blocks];         // the first byte of "*/" or of `"""`
   std::uint64_t single_ends_[chunk_blocks];  // the first byte of "'''"
-  static constexpr std::uint64_t nothing_[chunk_blocks] = {};
 };
 
 template <Rule R> void walk(std::string_view text, TokenSink &sink) {

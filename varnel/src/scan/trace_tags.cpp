@@ -20,6 +20,32 @@ namespace {
 
 constexpr std::string_view arrow = "->";
 
+// Returns where the first "->" of `text` starts, or npos. Tokens are short, so a plain loop beats
+// the library search and its call.
+std::size_t find_arrow(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '>' && text[i - 1] == '-') {
+      return i - 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Returns whether `token` holds Unicode white space; the byte-wise test answers for ASCII text,
+// and any other text goes to the full test.
+bool holds_white_space(std::string_view token) {
+  for (const char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      return support::contains_white_space(token);
+    }
+    if (byte == ' ' || (byte >= '\t' && byte <= '\r')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool is_upper_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 struct TagView {
@@ -42,15 +68,15 @@ constexpr std::size_t linear_search_limit = 16;
 // Parses without copying, so the scanner's hot loop copies text only into the records it keeps.
 std::optional<TagView> parse_tag_view(std::string_view token,
                                       const manifest::StageSet &known_stages) {
-  if (support::contains_white_space(token)) {
+  if (holds_white_space(token)) {
     return std::nullopt;
   }
-  const std::size_t split = token.find(arrow);
+  const std::size_t split = find_arrow(token);
   if (split == std::string_view::npos) {
     return std::nullopt;
   }
   const TagView tag{token.substr(0, split), token.substr(split + arrow.size())};
-  if (tag.id.find(arrow) != std::string_view::npos || !known_stages.contains(tag.stage) ||
+  if (find_arrow(tag.id) != std::string_view::npos || !known_stages.contains(tag.stage) ||
       !is_requirement_id(tag.id)) {
     return std::nullopt;
   }
@@ -154,7 +180,7 @@ std::optional<std::string_view> next_bracket_token(std::string_view segment, std
 }
 
 bool is_tag_shaped(std::string_view token) {
-  const std::size_t split = token.find(arrow);
+  const std::size_t split = find_arrow(token);
   return split != std::string_view::npos &&
          manifest::is_lower_name(support::trim_white_space(token.substr(0, split)));
 }

@@ -9,7 +9,7 @@ namespace varnel::support {
 // The bytes whose places one classification marks: up to `max_count` distinct bytes, none of
 // them zero.
 struct ByteClasses {
-  static constexpr std::size_t max_count = 8;
+  static constexpr std::size_t max_count = 10;
   char bytes[max_count] = {};
   std::size_t count = 0;
 };
@@ -27,12 +27,22 @@ inline constexpr std::size_t class_block_bytes = 64;
 void classify_blocks(std::string_view text, std::size_t from, std::size_t blocks,
                      const ByteClasses &classes, std::uint64_t *masks);
 
+// The ways a classification can run; all give the same masks.
+enum class ClassifyPath { Portable, Sse2, Avx2, Avx512 };
+
+// Returns whether `path` runs on this build and processor.
+bool can_classify_with(ClassifyPath path);
+
+// Returns the fastest path that runs here; `classify_blocks` takes it.
+ClassifyPath fastest_classify_path();
+
 // Returns how many bits are set in the `words` words at `masks`, with the processor's population
 // count where it has one.
 std::uint64_t count_marks(const std::uint64_t *masks, std::size_t words);
 
-// The same with the portable loop only, so that tests can hold the vector paths against it.
-void classify_blocks_portable(std::string_view text, std::size_t from, std::size_t blocks,
-                              const ByteClasses &classes, std::uint64_t *masks);
+// The same on `path`, or on the fastest one where `path` cannot run, so that tests can hold each
+// path against the portable one.
+void classify_blocks_with(ClassifyPath path, std::string_view text, std::size_t from,
+                          std::size_t blocks, const ByteClasses &classes, std::uint64_t *masks);
 
 } // namespace varnel::support

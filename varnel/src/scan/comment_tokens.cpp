@@ -20,6 +20,7 @@ constexpr std::size_t block_bytes = support::class_block_bytes;
 // The blocks classified in one round: 4 KiB of text, whose masks stay in the first-level cache
 // while the walk reads them.
 constexpr std::size_t chunk_blocks = 64;
+constexpr std::size_t chunk_bytes = chunk_blocks * block_bytes;
 
 // The comment rules of `next_comment_segment`, grouped by what a walk has to follow.
 enum class Rule {
@@ -146,6 +147,15 @@ private:
   void classify() {
     constexpr support::ByteClasses classes = classes_of(R);
     const std::size_t stride = blocks_ + 1;
+    // The walk between two classifications leaves the memory idle, so the next chunk is asked for
+    // now; a text read long before is often no longer in the nearer caches.
+#if defined(__GNUC__) || defined(__clang__)
+    const std::size_t next_chunk = base_ + chunk_bytes;
+    for (std::size_t at = next_chunk; at < std::min(text_.size(), next_chunk + chunk_bytes);
+         at += block_bytes) {
+      __builtin_prefetch(text_.data() + at);
+    }
+#endif
     support::classify_blocks(text_, base_, stride, classes, raw_);
     feeds_ = raw_ + feed_class * stride;
     opens_ = raw_ + open_class * stride;

@@ -75,6 +75,16 @@ std::size_t first_candidate(std::size_t &i, std::size_t limit, const LanesAt &la
 } // namespace
 
 std::size_t find_last_byte(std::string_view text, char byte) {
+#if defined(__GLIBC__)
+  // The C library's backward search uses the widest vectors the processor has.
+  if (text.empty()) {
+    return std::string_view::npos;
+  }
+  const void *const found = ::memrchr(text.data(), static_cast<unsigned char>(byte), text.size());
+  return found == nullptr
+             ? std::string_view::npos
+             : static_cast<std::size_t>(static_cast<const char *>(found) - text.data());
+#else
   const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
   std::size_t end = text.size();
 #if defined(__SSE2__)
@@ -116,6 +126,7 @@ std::size_t find_last_byte(std::string_view text, char byte) {
     }
   }
   return std::string_view::npos;
+#endif
 }
 
 std::size_t find_text(std::string_view text, std::string_view pattern, std::size_t from) {

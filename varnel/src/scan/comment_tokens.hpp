@@ -24,8 +24,8 @@ protected:
 //
 // The text is read in one forward pass: a classification marks, 64 bytes at a time, the few bytes
 // that can change what the walk is inside of, and the walk jumps from one marked byte that
-// matters in its current state to the next, so that its cost follows the comments, strings and
-// brackets of the text rather than its bytes.
+// matters in its current state to the next, so that its cost follows the comments and strings of
+// the text rather than its bytes; inside a comment the tokens are found a 64-byte word at a time.
 void find_comment_tokens(std::string_view text, filetype::SourceKind kind, TokenSink &sink);
 
 } // namespace varnel::scan

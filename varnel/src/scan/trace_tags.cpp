@@ -6,11 +6,10 @@
 #include <cstring>
 #include <functional>
 #include <unordered_set>
+#include <vector>
 #include <utility>
 
-#include "scan/comment_syntax.hpp"
-#include "scan/relevant_lines.hpp"
-#include "support/byte_search.hpp"
+#include "scan/comment_tokens.hpp"
 #include "support/white_space.hpp"
 
 namespace varnel::scan {
@@ -20,6 +19,32 @@ using filetype::SourceKind;
 namespace {
 
 constexpr std::string_view arrow = "->";
+
+// Returns where the first "->" of `text` starts, or npos. Tokens are short, so a plain loop beats
+// the library search and its call.
+std::size_t find_arrow(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '>' && text[i - 1] == '-') {
+      return i - 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Returns whether `token` holds Unicode white space; the byte-wise test answers for ASCII text,
+// and any other text goes to the full test.
+bool holds_white_space(std::string_view token) {
+  for (const char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      return support::contains_white_space(token);
+    }
+    if (byte == ' ' || (byte >= '\t' && byte <= '\r')) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool is_upper_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -43,47 +68,32 @@ constexpr std::size_t linear_search_limit = 16;
 // Parses without copying, so the scanner's hot loop copies text only into the records it keeps.
 std::optional<TagView> parse_tag_view(std::string_view token,
                                       const manifest::StageSet &known_stages) {
-  if (support::contains_white_space(token)) {
+  if (holds_white_space(token)) {
     return std::nullopt;
   }
-  const std::size_t split = token.find(arrow);
+  const std::size_t split = find_arrow(token);
   if (split == std::string_view::npos) {
     return std::nullopt;
   }
   const TagView tag{token.substr(0, split), token.substr(split + arrow.size())};
-  if (tag.id.find(arrow) != std::string_view::npos || !known_stages.contains(tag.stage) ||
+  if (find_arrow(tag.id) != std::string_view::npos || !known_stages.contains(tag.stage) ||
       !is_requirement_id(tag.id)) {
     return std::nullopt;
   }
   return tag;
 }
 
-// Gives the number of a line when a record needs it: most lines read record nothing, so counting
-// the line feeds before each of them would cost more than the search that found them.
-struct LineCounter {
-  std::string_view text;
-  std::size_t counted_to = 0; // the start of line `number`
-  std::uint64_t number = 1;
-
-  // `line_start` must be the start of a line and never move back between calls.
-  std::uint64_t number_at(std::size_t line_start) {
-    number += support::count_byte(text.substr(counted_to, line_start - counted_to), '\n');
-    counted_to = line_start;
-    return number;
-  }
-};
-
 // What one line has recorded so far: at most one malformed tag and one hit per distinct
 // (stage, id) come from each line.
 struct LineRecords {
-  std::size_t line_start = std::string_view::npos;
+  std::uint64_t line = 0; // no line has number 0
   std::vector<TagView> seen;
   // Empty until a line outgrows the linear search; an empty set allocates nothing.
   std::unordered_set<TagView, TagViewHash> many_seen;
   bool malformed_recorded = false;
 
-  void start_line(std::size_t start) {
-    line_start = start;
+  void start_line(std::uint64_t number) {
+    line = number;
     seen.clear();
     if (!many_seen.empty()) {
       many_seen.clear();
@@ -92,103 +102,49 @@ struct LineRecords {
   }
 };
 
-// What every record of one file shares.
-struct FileRecorder {
-  std::string_view path;
-  const manifest::StageSet &known_stages;
-  LineCounter lines;
-  ScanResult &result;
-  LineRecords line{};
+// Records the tag-shaped tokens of one file as the comment walk hands them out.
+class FileRecorder final : public TokenSink {
+public:
+  FileRecorder(std::string_view path, const manifest::StageSet &known_stages, ScanResult &result)
+      : path_(path), known_stages_(known_stages), result_(result) {}
 
-  // Records the tag-shaped `token` found on the line that `line` was last started at.
-  void record(std::string_view token) {
-    const std::optional<TagView> tag = parse_tag_view(token, known_stages);
+  void tag_shaped(std::string_view token, std::uint64_t line) override {
+    if (line != records_.line) {
+      records_.start_line(line);
+    }
+    const std::optional<TagView> tag = parse_tag_view(token, known_stages_);
     if (!tag) {
-      if (!line.malformed_recorded) {
-        result.malformed.push_back(
-            MalformedTag{std::string(path), lines.number_at(line.line_start)});
-        line.malformed_recorded = true;
+      if (!records_.malformed_recorded) {
+        result_.malformed.push_back(MalformedTag{std::string(path_), line});
+        records_.malformed_recorded = true;
       }
       return;
     }
     // A line holds few tags, so a linear search beats any set here.
     bool already_seen = false;
-    if (line.seen.size() < linear_search_limit) {
-      for (const TagView &earlier : line.seen) {
+    if (records_.seen.size() < linear_search_limit) {
+      for (const TagView &earlier : records_.seen) {
         already_seen = already_seen || earlier == *tag;
       }
     } else {
-      if (line.many_seen.empty()) {
-        line.many_seen.insert(line.seen.begin(), line.seen.end());
+      if (records_.many_seen.empty()) {
+        records_.many_seen.insert(records_.seen.begin(), records_.seen.end());
       }
-      already_seen = !line.many_seen.insert(*tag).second;
+      already_seen = !records_.many_seen.insert(*tag).second;
     }
     if (!already_seen) {
-      line.seen.push_back(*tag);
-      result.tags.push_back(TagHit{std::string(tag->stage), std::string(tag->id), std::string(path),
-                                   lines.number_at(line.line_start)});
+      records_.seen.push_back(*tag);
+      result_.tags.push_back(
+          TagHit{std::string(tag->stage), std::string(tag->id), std::string(path_), line});
     }
   }
+
+private:
+  std::string_view path_;
+  const manifest::StageSet &known_stages_;
+  ScanResult &result_;
+  LineRecords records_{};
 };
-
-// Records the tags of `line`, the line at `line_start`.
-void record_line(std::string_view line, std::size_t line_start, SourceKind kind,
-                 CommentState &state, FileRecorder &recorder) {
-  recorder.line.start_line(line_start);
-  SegmentCursor cursor{line};
-  while (const std::optional<std::string_view> segment =
-             next_comment_segment(cursor, kind, state)) {
-    std::size_t from = 0;
-    while (const std::optional<std::string_view> token = next_bracket_token(*segment, from)) {
-      recorder.record(*token);
-    }
-  }
-}
-
-// Returns where the line holding position `at` begins, looking back no further than `floor`,
-// which is itself the start of a line.
-std::size_t start_of_line(std::string_view text, std::size_t floor, std::size_t at) {
-  const std::size_t feed = support::find_last_byte(text.substr(floor, at - floor), '\n');
-  return feed == std::string_view::npos ? floor : floor + feed + 1;
-}
-
-// Markdown reads each whole line as one segment and keeps no state, so its tokens are found in one
-// walk over the text rather than line by line; a token never spans a line feed, and only a
-// tag-shaped token needs to know its line.
-void scan_markdown(std::string_view text, FileRecorder &recorder) {
-  const char *const begin = text.data();
-  const char *const end = begin + text.size();
-  const char *open = begin;
-  std::size_t floor = 0; // the start of a line at or before every token still to come
-  while (open != end) {
-    open = static_cast<const char *>(std::memchr(open, '[', static_cast<std::size_t>(end - open)));
-    if (open == nullptr) {
-      return;
-    }
-    const char *close = open + 1;
-    while (close != end && *close != ']' && *close != '[' && *close != '\n') {
-      ++close;
-    }
-    if (close == end) {
-      return;
-    }
-    if (*close != ']') {
-      open = close; // a '[' starts the next attempt; past a line feed the search goes on
-      continue;
-    }
-    const std::string_view token(open + 1, static_cast<std::size_t>(close - open - 1));
-    const auto at = static_cast<std::size_t>(open - begin);
-    open = close + 1;
-    if (!is_tag_shaped(token)) {
-      continue;
-    }
-    floor = start_of_line(text, floor, at);
-    if (floor != recorder.line.line_start) {
-      recorder.line.start_line(floor);
-    }
-    recorder.record(token);
-  }
-}
 
 } // namespace
 
@@ -224,7 +180,7 @@ std::optional<std::string_view> next_bracket_token(std::string_view segment, std
 }
 
 bool is_tag_shaped(std::string_view token) {
-  const std::size_t split = token.find(arrow);
+  const std::size_t split = find_arrow(token);
   return split != std::string_view::npos &&
          manifest::is_lower_name(support::trim_white_space(token.substr(0, split)));
 }
@@ -261,39 +217,8 @@ std::optional<Tag> parse_tag(std::string_view token, const manifest::StageSet &k
 
 void scan_text(std::string_view text, SourceKind kind, std::string_view path,
                const manifest::StageSet &known_stages, ScanResult &result) {
-  // Every token sits between brackets, so a text without '[' can record nothing; many source files
-  // take this exit without being cut into lines.
-  if (text.find('[') == std::string_view::npos) {
-    return;
-  }
-  FileRecorder recorder{path, known_stages, LineCounter{text}, result};
-  if (kind == SourceKind::Markdown) {
-    scan_markdown(text, recorder);
-    return;
-  }
-  CommentState state;
-  RelevantLineFinder finder;
-  std::size_t start = 0; // always the start of a line
-  while (true) {
-    const std::size_t next = next_relevant_byte(finder, text, start, kind, state);
-    if (next == std::string_view::npos) {
-      return;
-    }
-    if (next > start) {
-      start = start_of_line(text, start, next);
-    }
-    const std::size_t feed = text.find('\n', start);
-    const std::size_t stop = feed == std::string_view::npos ? text.size() : feed;
-    std::string_view line = text.substr(start, stop - start);
-    if (line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
-    record_line(line, start, kind, state, recorder);
-    if (feed == std::string_view::npos) {
-      return;
-    }
-    start = feed + 1;
-  }
+  FileRecorder recorder(path, known_stages, result);
+  find_comment_tokens(text, kind, recorder);
 }
 
 } // namespace varnel::scan

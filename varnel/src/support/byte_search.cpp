@@ -75,10 +75,33 @@ std::size_t first_candidate(std::size_t &i, std::size_t limit, const LanesAt &la
 } // namespace
 
 std::size_t find_last_byte(std::string_view text, char byte) {
+#if defined(__GLIBC__)
+  // The C library's backward search uses the widest vectors the processor has.
+  if (text.empty()) {
+    return std::string_view::npos;
+  }
+  const void *const found = ::memrchr(text.data(), static_cast<unsigned char>(byte), text.size());
+  return found == nullptr
+             ? std::string_view::npos
+             : static_cast<std::size_t>(static_cast<const char *>(found) - text.data());
+#else
   const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
   std::size_t end = text.size();
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(byte);
+  // Four vectors a round share one test, as in `first_candidate`: the byte is often far back.
+  while (end >= 64) {
+    const __m128i a = _mm_cmpeq_epi8(load_vector(text, end - 64), wanted);
+    const __m128i b = _mm_cmpeq_epi8(load_vector(text, end - 48), wanted);
+    const __m128i c = _mm_cmpeq_epi8(load_vector(text, end - 32), wanted);
+    const __m128i d = _mm_cmpeq_epi8(load_vector(text, end - 16), wanted);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
+      const std::uint64_t bits =
+          lane_bits(a) | lane_bits(b) << 16 | lane_bits(c) << 32 | lane_bits(d) << 48;
+      return end - 64 + static_cast<std::size_t>(63 - std::countl_zero(bits));
+    }
+    end -= 64;
+  }
   while (end >= 16) {
     const auto mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(load_vector(text, end - 16), wanted)));
@@ -103,6 +126,7 @@ std::size_t find_last_byte(std::string_view text, char byte) {
     }
   }
   return std::string_view::npos;
+#endif
 }
 
 std::size_t find_text(std::string_view text, std::string_view pattern, std::size_t from) {

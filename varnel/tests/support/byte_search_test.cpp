@@ -37,6 +37,21 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
   for (const Case &c : cases) {
     EXPECT_EQ(find_last_byte(c.text, '\n'), c.expected) << c.text;
   }
+  // Around the four-vector rounds: one or two wanted bytes at every place of texts up to three
+  // rounds long, against the standard search.
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text(length, 'x');
+      if (at < length) {
+        text[at] = '\n';
+        if (at >= 70) {
+          text[at - 70] = '\n'; // an earlier one in another round is not the last
+        }
+      }
+      ASSERT_EQ(find_last_byte(text, '\n'), std::string_view(text).rfind('\n'))
+          << length << " " << at;
+    }
+  }
   // Every byte value is searched as itself, high bytes included.
   EXPECT_EQ(find_last_byte(std::string("a\xff"
                                        "bcdefghij\xff"

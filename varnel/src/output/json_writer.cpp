@@ -33,6 +33,17 @@ std::string_view short_escape(unsigned char byte) {
   }
 }
 
+// Tells whether every byte of `value` is printable ASCII other than '"' and '\\'.
+bool is_plain_ascii(std::string_view value) {
+  unsigned char special = 0;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    special |= static_cast<unsigned char>((byte < 0x20) | (byte >= 0x80) | (byte == '"') |
+                                          (byte == '\\'));
+  }
+  return special == 0;
+}
+
 } // namespace
 
 void JsonWriter::put(std::string_view bytes) {
@@ -124,10 +135,17 @@ void JsonWriter::key(std::string_view name) {
 }
 
 void JsonWriter::string(std::string_view value) {
-  expect_invariant(support::is_valid_utf8(value), refusal);
+  // Nearly every text written is printable ASCII, which is valid and needs no escape; one pass
+  // without an early exit tells so for a whole text at once.
+  const bool plain = is_plain_ascii(value);
+  expect_invariant(plain || support::is_valid_utf8(value), refusal);
   start_value();
   put('"');
-  put_escaped(value);
+  if (plain) {
+    put(value);
+  } else {
+    put_escaped(value);
+  }
   put('"');
 }
 

@@ -43,6 +43,38 @@ std::strong_ordering compare_trace_findings(const Finding &a, const Finding &b) 
   return a.stage <=> b.stage;
 }
 
+namespace {
+
+// Sorts `order` stably by merging its ascending runs pairwise. Findings arrive as a few long runs,
+// one per kind of finding and per part of a listing, so this costs a few passes where a general
+// sort would cost one per halving of the whole list.
+template <typename Less> void merge_sorted_runs(std::vector<std::size_t> &order, Less less) {
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    if (less(order[i], order[i - 1])) {
+      bounds.push_back(i);
+    }
+  }
+  bounds.push_back(order.size());
+  // Merging neighbours only, the earlier run first, keeps equal findings in their arrival order.
+  while (bounds.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    std::size_t run = 0;
+    for (; run + 2 < bounds.size(); run += 2) {
+      std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(bounds[run]),
+                         order.begin() + static_cast<std::ptrdiff_t>(bounds[run + 1]),
+                         order.begin() + static_cast<std::ptrdiff_t>(bounds[run + 2]), less);
+      merged.push_back(bounds[run + 2]);
+    }
+    if (run + 1 < bounds.size()) {
+      merged.push_back(bounds.back());
+    }
+    bounds = std::move(merged);
+  }
+}
+
+} // namespace
+
 void sort_findings(std::vector<Finding> &findings) {
   sort_findings(findings, [](const Finding &a, const Finding &b) {
     return compare_trace_findings(a, b) < 0;
@@ -59,7 +91,7 @@ void sort_findings(std::vector<Finding> &findings, FindingLess less) {
   // of the permutation, without a second list or a merge buffer of findings.
   std::vector<std::size_t> order(findings.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&findings, less](std::size_t a, std::size_t b) {
+  merge_sorted_runs(order, [&findings, less](std::size_t a, std::size_t b) {
     return less(findings[a], findings[b]);
   });
   // order[i] names the finding that belongs at i; a placed position is marked by order[i] == i.

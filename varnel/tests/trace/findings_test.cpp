@@ -122,6 +122,45 @@ TEST(SortFindings, PutsEveryArrivalOrderInPlace) {
   } while (std::next_permutation(arrival.begin(), arrival.end()));
 }
 
+TEST(SortFindings, AgreesWithAStableSortOnListsOfManyRuns) {
+  // Arrival shapes a scan and an evaluation produce: kinds appended one after another, each in
+  // listing order, a listing of two ascending parts, and no order at all.
+  struct Case {
+    const char *why;
+    std::vector<std::size_t> keys; // a finding's path is its key; equal keys must keep arrival order
+  };
+  std::vector<std::size_t> interleaved;
+  std::vector<std::size_t> descending;
+  std::vector<std::size_t> two_parts;
+  for (std::size_t i = 0; i < 97; ++i) {
+    interleaved.push_back((i * 37) % 11);
+    descending.push_back(96 - i);
+    two_parts.push_back(i < 60 ? i : i - 55);
+  }
+  const std::vector<Case> cases = {
+      {"empty", {}},
+      {"one", {4}},
+      {"three runs", {5, 6, 7, 1, 2, 3, 0, 8}},
+      {"odd number of runs with repeats", {2, 2, 1, 1, 3, 0, 0, 9, 9}},
+      {"no order", interleaved},
+      {"every finding its own run", descending},
+      {"two ascending parts", two_parts},
+  };
+  for (const Case &c : cases) {
+    std::vector<Finding> findings;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      findings.push_back(finding("parse_error", std::nullopt, std::to_string(c.keys[i] + 100), 1,
+                                 std::nullopt, std::to_string(i)));
+    }
+    std::vector<Finding> expected = findings;
+    std::stable_sort(expected.begin(), expected.end(), [](const Finding &a, const Finding &b) {
+      return compare_trace_findings(a, b) < 0;
+    });
+    sort_findings(findings);
+    EXPECT_EQ(findings, expected) << c.why;
+  }
+}
+
 TEST(Evidence, OrdersTagsBeforeSignoffsAndComparesBytewise) {
   struct Case {
     const char *why;

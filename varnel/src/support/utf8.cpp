@@ -74,6 +74,9 @@ bool is_valid_utf8(std::string_view text) {
       }
       i += 64;
     }
+    if (i == size) {
+      break;
+    }
 #endif
     // Test 32 bytes at a time and decode only around what is not ASCII.
     if (i + 32 <= size) {

@@ -43,6 +43,15 @@ TEST(Utf8, ValidatesAndReplacesMaximalIllFormedParts) {
   }
 }
 
+TEST(Utf8, ReadsNoByteBeyondTheView) {
+  // Views of ASCII whose lengths end every fast path exactly, each followed in memory by a byte
+  // that is no UTF-8 on its own: only the view's own bytes may count.
+  for (const std::size_t length : {8U, 32U, 64U, 128U, 136U, 160U, 192U}) {
+    const std::string buffer = std::string(length, 'a') + "\xFF";
+    EXPECT_TRUE(is_valid_utf8(std::string_view(buffer).substr(0, length))) << length;
+  }
+}
+
 TEST(Utf8, DecodesOneSequenceAtAPosition) {
   struct Case {
     std::string bytes;

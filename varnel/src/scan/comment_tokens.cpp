@@ -103,16 +103,6 @@ std::uint64_t stops_after(std::uint64_t starts, std::uint64_t stops) {
   return (starts + ~stops) & stops;
 }
 
-// Returns whether `token` holds "->", which every tag-shaped token does, without a call.
-bool holds_arrow(std::string_view token) {
-  for (std::size_t i = 1; i < token.size(); ++i) {
-    if (token[i] == '>' && token[i - 1] == '-') {
-      return true;
-    }
-  }
-  return false;
-}
-
 std::size_t highest_bit(std::uint64_t bits) {
   return 63 - static_cast<std::size_t>(std::countl_zero(bits));
 }
@@ -396,7 +386,7 @@ private:
   // Hands out the token between the '[' at `open` and the ']' at `close` if it is tag-shaped.
   void hand_out(std::size_t open, std::size_t close) {
     const std::string_view token = text_.substr(open + 1, close - open - 1);
-    if ((marks_arrows(R) || holds_arrow(token)) && is_tag_shaped(token)) {
+    if (is_tag_shaped(token)) {
       sink_.tag_shaped(token, line_at(close));
     }
   }

@@ -31,21 +31,6 @@ std::size_t find_arrow(std::string_view text) {
   return std::string_view::npos;
 }
 
-// Returns whether `token` holds Unicode white space; the byte-wise test answers for ASCII text,
-// and any other text goes to the full test.
-bool holds_white_space(std::string_view token) {
-  for (const char c : token) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      return support::contains_white_space(token);
-    }
-    if (byte == ' ' || (byte >= '\t' && byte <= '\r')) {
-      return true;
-    }
-  }
-  return false;
-}
-
 bool is_upper_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 struct TagView {
@@ -68,7 +53,7 @@ constexpr std::size_t linear_search_limit = 16;
 // Parses without copying, so the scanner's hot loop copies text only into the records it keeps.
 std::optional<TagView> parse_tag_view(std::string_view token,
                                       const manifest::StageSet &known_stages) {
-  if (holds_white_space(token)) {
+  if (support::contains_white_space(token)) {
     return std::nullopt;
   }
   const std::size_t split = find_arrow(token);

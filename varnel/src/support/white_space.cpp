@@ -51,7 +51,11 @@ std::size_t trailing_white_space_length(std::string_view text) {
 
 bool contains_white_space(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (leading_white_space_length(text.substr(i)) != 0) {
+    // An ASCII byte is told by itself; only the lead byte of a longer character needs a look at
+    // the bytes after it.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80 ? byte == ' ' || (byte >= '\t' && byte <= '\r')
+                    : leading_white_space_length(text.substr(i)) != 0) {
       return true;
     }
   }

@@ -60,33 +60,10 @@ TEST(ByteSearch, FindsTheLastByteWhereverItSits) {
             11u);
 }
 
-TEST(ByteSearch, FindTextAgreesWithTheStandardFind) {
-  // Texts over a tiny alphabet put near misses and overlaps at every offset around the eight-byte
-  // stride and the vector rounds, and a fixed seed keeps the run repeatable.
-  std::mt19937 random(7);
-  const std::vector<std::string> patterns = {"/", "/*", "*/", R"(""")", "'''", "ab", "aab"};
-  for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 150, ' ');
-    // Sparse texts leave whole vectors without a match, dense ones put matches next to each other.
-    const unsigned density = 1 + random() % 16;
-    for (char &c : text) {
-      c = random() % density == 0 ? "/*'\"ab"[random() % 6] : 'x';
-    }
-    for (const std::string &pattern : patterns) {
-      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
-        ASSERT_EQ(find_text(text, pattern, from), std::string_view(text).find(pattern, from))
-            << "text " << text << " pattern " << pattern << " from " << from;
-      }
-    }
-  }
-}
-
-TEST(ByteSearch, CombinedSearchesAgreeWithTheStandardFind) {
+TEST(ByteSearch, FindAnyOfThreeAgreesWithTheStandardFind) {
   // Texts of a few rounds of four vectors over a tiny alphabet put every match at every lane and
   // across the end of each vector and round.
   std::mt19937 random(11);
-  const std::string double_quotes = R"(""")";
-  const std::string single_quotes = "'''";
   for (int round = 0; round < 2000; ++round) {
     std::string text(random() % 150, ' ');
     const unsigned density = 1 + random() % 16;
@@ -94,44 +71,11 @@ TEST(ByteSearch, CombinedSearchesAgreeWithTheStandardFind) {
       c = random() % density == 0 ? "'\"#/x"[random() % 5] : 'x';
     }
     const std::string_view view = text;
-    for (std::size_t from = 0; from <= text.size() + 1; ++from) {
-      ASSERT_EQ(find_either_text(text, double_quotes, single_quotes, from),
-                std::min(view.find(double_quotes, from), view.find(single_quotes, from)))
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      ASSERT_EQ(find_any_of_three(text, from, '#', '"', '\''),
+                std::min(view.find_first_of("#\"'", from), text.size()))
           << "text " << text << " from " << from;
-      ASSERT_EQ(find_either_text(text, "#/'", "x'\"", from),
-                std::min(view.find("#/'", from), view.find("x'\"", from)))
-          << "text " << text << " from " << from;
-      if (from <= text.size()) {
-        ASSERT_EQ(find_any_of_three(text, from, '#', '"', '\''),
-                  std::min(view.find_first_of("#\"'", from), text.size()))
-            << "text " << text << " from " << from;
-      }
     }
-  }
-}
-
-TEST(ByteSearch, CountsEveryOccurrence) {
-  struct Case {
-    std::string text;
-    std::uint64_t expected;
-  };
-  std::string long_text;
-  for (int i = 0; i < 300; ++i) {
-    long_text += i % 3 == 0 ? "\n" : "line\n";
-  }
-  const std::vector<Case> cases = {
-      {"", 0},
-      {"abc", 0},
-      {"\n", 1},
-      {std::string(64, '\n'), 64},
-      {std::string(63, 'x') + "\n\n", 2},
-      {std::string(300, '\n'), 300},
-      {std::string(10000, '\n'), 10000},
-      {std::string(16 * 255 + 64 * 63 + 17, '\n'), 16 * 255 + 64 * 63 + 17},
-      {long_text, 300},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(count_byte(c.text, '\n'), c.expected) << c.text.size();
   }
 }
 

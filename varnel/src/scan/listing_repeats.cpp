@@ -2,8 +2,26 @@
 
 namespace varnel::scan {
 
+std::optional<std::string_view> next_listed_path(std::string_view listing, std::size_t &at) {
+  while (at < listing.size()) {
+    std::size_t end = listing.find('\0', at);
+    if (end == std::string_view::npos) {
+      end = listing.size();
+    }
+    const std::string_view entry = listing.substr(at, end - at);
+    at = end + 1;
+    if (!entry.empty()) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
 bool ListingRepeats::seen(std::string_view entry) {
-  const auto offset = static_cast<std::size_t>(entry.data() - text_.data());
+  const auto offset_of = [this](std::string_view listed) {
+    return static_cast<std::size_t>(listed.data() - text_.data());
+  };
+  const std::size_t offset = offset_of(entry);
   if (runs_ > 2) {
     return !seen_.insert(entry).second;
   }
@@ -14,8 +32,12 @@ bool ListingRepeats::seen(std::string_view entry) {
     if (entry < previous_) {
       ++runs_;
       if (runs_ > 2) {
-        for (std::size_t at = next_entry(0); at < offset; at = next_entry(at)) {
-          seen_.insert(entry_at(at));
+        std::size_t at = 0;
+        while (const std::optional<std::string_view> earlier = next_listed_path(text_, at)) {
+          if (offset_of(*earlier) >= offset) {
+            break;
+          }
+          seen_.insert(*earlier);
         }
         return !seen_.insert(entry).second;
       }
@@ -26,36 +48,23 @@ bool ListingRepeats::seen(std::string_view entry) {
   previous_ = entry;
   if (runs_ == 2) {
     // Both runs ascend, so the first run's entries below this one are behind it for good.
-    while ((first_run_at_ = next_entry(first_run_at_)) < first_run_end_) {
+    while (first_run_at_ < first_run_end_) {
       std::size_t after = first_run_at_;
-      const std::string_view earlier = entry_at(after);
-      if (earlier > entry) {
+      const std::optional<std::string_view> earlier = next_listed_path(text_, after);
+      if (!earlier || offset_of(*earlier) >= first_run_end_) {
+        first_run_at_ = first_run_end_;
+        break;
+      }
+      if (*earlier > entry) {
         return false;
       }
       first_run_at_ = after;
-      if (earlier == entry) {
+      if (*earlier == entry) {
         return true;
       }
     }
   }
   return false;
-}
-
-std::size_t ListingRepeats::next_entry(std::size_t at) const {
-  while (at < text_.size() && text_[at] == '\0') {
-    ++at;
-  }
-  return at;
-}
-
-std::string_view ListingRepeats::entry_at(std::size_t &at) const {
-  std::size_t end = text_.find('\0', at);
-  if (end == std::string_view::npos) {
-    end = text_.size();
-  }
-  const std::string_view entry = text_.substr(at, end - at);
-  at = end;
-  return entry;
 }
 
 } // namespace varnel::scan

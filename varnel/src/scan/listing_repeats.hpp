@@ -1,10 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 namespace varnel::scan {
+
+// Returns the next entry of `listing` (each entry ended by a NUL, the last one's NUL optional) that
+// begins at or after `at`, as a view into it, and moves `at` past it; empty entries are passed
+// over, and none is left once the listing is.
+std::optional<std::string_view> next_listed_path(std::string_view listing, std::size_t &at);
 
 // Tells which entries of a listing repeat an earlier one, as git lists an unmerged path once per
 // stage, without a set of every entry. Git lists the untracked files and then the tracked ones,
@@ -21,12 +27,6 @@ public:
   bool seen(std::string_view entry);
 
 private:
-  // Returns the offset of the first entry that begins at or after `at`, or the text's size.
-  std::size_t next_entry(std::size_t at) const;
-
-  // Returns the entry that begins at `at`; moves `at` to the NUL that ends it.
-  std::string_view entry_at(std::size_t &at) const;
-
   std::string_view text_;
   std::size_t runs_ = 1;
   bool has_previous_ = false;

@@ -224,15 +224,10 @@ void scan_listing(const std::filesystem::path &root,
   }
   // Each file is opened by a path built in this one buffer.
   std::string file_path;
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\0', start);
-    if (end == std::string_view::npos) {
-      end = listing.size();
-    }
-    const std::string_view listed = listing.substr(start, end - start);
-    start = end + 1;
-    if (listed.empty() || repeats.seen(listed)) {
+  std::size_t at = 0;
+  while (const std::optional<std::string_view> next = next_listed_path(listing, at)) {
+    const std::string_view listed = *next;
+    if (repeats.seen(listed)) {
       continue;
     }
     const ShownPath shown(listed);
@@ -317,16 +312,9 @@ std::optional<std::vector<std::string>> git_ls_files(const std::filesystem::path
   }
   std::vector<std::string> paths;
   const std::string_view text = *output;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    if (end > start) {
-      paths.emplace_back(text.substr(start, end - start));
-    }
-    start = end + 1;
+  std::size_t at = 0;
+  while (const std::optional<std::string_view> listed = next_listed_path(text, at)) {
+    paths.emplace_back(*listed);
   }
   return paths;
 }

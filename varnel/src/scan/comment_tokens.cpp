@@ -405,8 +405,7 @@ private:
     const std::size_t offset = at - base_;
     const std::size_t block = offset / block_bytes;
     count_feeds_before(block);
-    const std::uint64_t before =
-        feeds_[block] & ((std::uint64_t{1} << (offset % block_bytes)) - 1);
+    const std::uint64_t before = feeds_[block] & ((std::uint64_t{1} << (offset % block_bytes)) - 1);
     return feeds_before_ + counted_feeds_ + support::count_marks(&before, 1) + 1;
   }
 

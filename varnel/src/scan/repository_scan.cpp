@@ -1,10 +1,6 @@
 #include "scan/repository_scan.hpp"
 
 #include <algorithm>
-#include <climits>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -103,13 +99,13 @@ private:
   std::optional<std::string> lossy_;
 };
 
-// Scans the file at `file_path` (taken from the directory open as `directory`, or AT_FDCWD),
-// whose path relative to `root` is `real_relative` (its real bytes, "/" between names) and shown
-// as `shown`. A file is known by its real path, so two files never merge; one whose shown path
-// leads back to some other file, or to none, is reported instead of read, so that nothing read
-// from it is later ascribed to another file. The walk passes over a file whose real path is
-// already in `progress.visited`; the listing has already passed over repeated paths (see
-// `ListingRepeats`), so it leaves the set alone.
+// Scans the file at `file_path` (taken from the directory open as `directory`, or
+// `support::working_directory()`), whose path relative to `root` is `real_relative` (its real
+// bytes, "/" between names) and shown as `shown`. A file is known by its real path, so two files
+// never merge; one whose shown path leads back to some other file, or to none, is reported instead
+// of read, so that nothing read from it is later ascribed to another file. The walk passes over a
+// file whose real path is already in `progress.visited`; the listing has already passed over
+// repeated paths (see `ListingRepeats`), so it leaves the set alone.
 void scan_found_file(const std::filesystem::path &root, int directory, const std::string &file_path,
                      std::string_view real_relative, const ShownPath &shown, SourceKind kind,
                      FoundBy found_by, const ScanSettings &settings, ScanProgress &progress) {
@@ -182,30 +178,6 @@ std::string real_relative_path(const std::filesystem::path &root,
   return out;
 }
 
-// Holds the repository root open only to find paths below it, so that opening a listed file
-// walks the names git listed and not the root's own names once more each time; not open when the
-// root cannot be opened, and the files are then opened by their joined paths.
-class RootDirectory {
-public:
-  explicit RootDirectory(const std::filesystem::path &root)
-      : descriptor_(root.native().find('\0') == std::string::npos
-                        ? ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
-                        : -1) {}
-  RootDirectory(const RootDirectory &) = delete;
-  RootDirectory &operator=(const RootDirectory &) = delete;
-  ~RootDirectory() {
-    if (descriptor_ >= 0) {
-      ::close(descriptor_);
-    }
-  }
-
-  bool is_open() const { return descriptor_ >= 0; }
-  int descriptor() const { return descriptor_; }
-
-private:
-  int descriptor_;
-};
-
 void scan_listing(const std::filesystem::path &root,
                   const std::vector<std::filesystem::path> &scan_roots, std::string_view listing,
                   const ScanSettings &settings, ScanProgress &progress) {
@@ -215,7 +187,9 @@ void scan_listing(const std::filesystem::path &root,
     root_texts.push_back(slash_path(scan_root));
   }
   ListingRepeats repeats(listing);
-  const RootDirectory root_directory(root);
+  // Opening a listed file from the open root walks the names git listed and not the root's own
+  // names once more each time.
+  const support::DirectoryHandle root_directory(root);
   // Joining the root and a listed path as `/` does puts a separator between them unless the root
   // is empty or ends in one.
   std::string root_prefix = root.native();
@@ -246,8 +220,9 @@ void scan_listing(const std::filesystem::path &root,
     }
     // The file is opened from the open root, unless the joined path is too long for the system,
     // which then refuses it as it always did.
-    int directory = AT_FDCWD;
-    if (root_directory.is_open() && root_prefix.size() + listed.size() < PATH_MAX) {
+    int directory = support::working_directory();
+    if (root_directory.is_open() &&
+        root_prefix.size() + listed.size() < support::path_length_limit()) {
       directory = root_directory.descriptor();
       file_path.assign(listed);
     } else if (listed.front() == '/') {
@@ -336,8 +311,8 @@ void walk_root(const std::filesystem::path &root, const std::filesystem::path &s
                   kind_for_path(entry.path.native(), settings.extensions)) {
             const std::string real = real_relative_path(root, entry.path);
             const FoundBy found_by = entry.depth == 0 ? FoundBy::WalkStart : FoundBy::Walk;
-            scan_found_file(root, AT_FDCWD, entry.path.native(), real, ShownPath(real), *kind,
-                            found_by, settings, progress);
+            scan_found_file(root, support::working_directory(), entry.path.native(), real,
+                            ShownPath(real), *kind, found_by, settings, progress);
           }
         }
         return support::WalkControl::Continue;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <unordered_set>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "scan/comment_tokens.hpp"
 #include "support/white_space.hpp"

@@ -1,6 +1,7 @@
 #include "support/regular_file.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include <fcntl.h>
@@ -20,8 +21,7 @@ OpenError open_error(OpenProblem problem, int error_number) {
 // Tells, once the open itself has failed, whether the path names no readable entry at all, an
 // entry of another kind (a socket, or a link that was not to be followed), or a regular file
 // that may not be opened; the message stays the open's own.
-OpenError failed_open(int directory, const std::string &path, FollowLinks links,
-                      int open_errno) {
+OpenError failed_open(int directory, const std::string &path, FollowLinks links, int open_errno) {
   struct stat info {};
   const int looked = ::fstatat(directory, path.c_str(), &info,
                                links == FollowLinks::Yes ? 0 : AT_SYMLINK_NOFOLLOW);
@@ -108,6 +108,21 @@ void wait_on_reads(const RegularFile &file) {
   // fail them with EAGAIN instead of waiting for the data.
   ::fcntl(file.descriptor(), F_SETFL, 0);
 }
+
+DirectoryHandle::DirectoryHandle(const std::filesystem::path &directory)
+    : descriptor_(directory.native().find('\0') == std::string::npos
+                      ? ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                      : -1) {}
+
+DirectoryHandle::~DirectoryHandle() {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+int working_directory() { return AT_FDCWD; }
+
+std::size_t path_length_limit() { return PATH_MAX; }
 
 bool entry_exists(const std::filesystem::path &path) {
   struct stat info {};

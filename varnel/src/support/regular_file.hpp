@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,30 @@ private:
   int descriptor_;
   std::uint64_t size_;
 };
+
+// Holds a directory open only to find the paths below it, so that opening many files below it
+// does not walk the directory's own path again for each; not open when the directory cannot be
+// opened, and the paths are then to be opened joined to it.
+class DirectoryHandle {
+public:
+  explicit DirectoryHandle(const std::filesystem::path &directory);
+  DirectoryHandle(const DirectoryHandle &) = delete;
+  DirectoryHandle &operator=(const DirectoryHandle &) = delete;
+  ~DirectoryHandle();
+
+  bool is_open() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+
+private:
+  int descriptor_;
+};
+
+// Returns the value that stands for the working directory where `open_regular_file_at` takes a
+// directory.
+int working_directory();
+
+// Returns the length, terminating NUL included, that a path given to the system must stay below.
+std::size_t path_length_limit();
 
 // Names what kept a path from being opened as a regular file: nothing can be found there, or its
 // metadata cannot be read (Absent); the entry is something else, such as a directory, a pipe, a
@@ -62,10 +87,10 @@ Result<RegularFile, OpenError> open_regular_file(const std::filesystem::path &pa
                                                  FollowLinks links,
                                                  ReadWait wait = ReadWait::AtOpen);
 
-// Opens the file at the text `path` taken from the directory open as `directory` (AT_FDCWD for
-// the working directory), as the form above does: spares a caller that holds the path as text
-// the making of a path object, and one that opens many files below a directory the walk down to
-// it for each file.
+// Opens the file at the text `path` taken from the directory open as `directory`
+// (`working_directory()` for the working directory), as the form above does: spares a caller that
+// holds the path as text the making of a path object, and one that opens many files below a
+// directory the walk down to it for each file.
 Result<RegularFile, OpenError> open_regular_file_at(int directory, const std::string &path,
                                                     FollowLinks links,
                                                     ReadWait wait = ReadWait::AtOpen);

@@ -38,9 +38,8 @@ bool manifest_is_missing(const std::filesystem::path &root) {
 
 } // namespace
 
-Result<std::string, std::string> run_change_compile(const std::filesystem::path &root,
-                                                    const std::vector<std::string> &target_ids,
-                                                    ContractFormat format) {
+Result<change::ChangeCompile, std::string>
+run_change_compile(const std::filesystem::path &root, const std::vector<std::string> &target_ids) {
   auto manifest = manifest::load_manifest(root);
   if (!manifest.ok()) {
     std::string message = std::move(manifest.error().message);
@@ -52,7 +51,7 @@ Result<std::string, std::string> run_change_compile(const std::filesystem::path 
     return Err{std::move(message)};
   }
   // Each stage hands its result over to the next, so that a repository with many findings holds
-  // them once, not once per stage, and none of them next to the rendered text.
+  // them once, not once per stage.
   trace::Trace trace = trace::build_trace(
       *manifest, scan::scan_repository(root, manifest->scan_roots, manifest->scan_excludes,
                                        manifest->scan_extensions, manifest->scan_git,
@@ -60,10 +59,16 @@ Result<std::string, std::string> run_change_compile(const std::filesystem::path 
   VARNEL_TRY_ASSIGN(auto contract, change::compile_change(std::move(trace), target_ids));
   trace = trace::Trace{};
   change::annotate_enclosing_symbols(contract, root);
+  return contract;
+}
+
+void write_contract(const change::ChangeCompile &contract, ContractFormat format,
+                    const output::JsonSink &out) {
   if (format == ContractFormat::Json) {
-    return change::render_change_contract(contract);
+    change::stream_change_contract(contract, out);
+  } else {
+    out(render_contract_view(contract));
   }
-  return render_contract_view(contract);
 }
 
 } // namespace varnel::cli

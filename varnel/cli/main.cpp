@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,28 +29,62 @@ struct ChangeCompileOptions {
   std::string root = ".";
 };
 
+// Writes pieces of text to standard output, ending the whole with a line break, and keeps the
+// first failure: a contract that did not reach its reader is a failure, never a success.
+class StandardOutput {
+public:
+  void write(std::string_view text) {
+    if (text.empty() || failed_) {
+      return;
+    }
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+      fail();
+      return;
+    }
+    ends_line_ = text.back() == '\n';
+  }
+
+  // Ends the text with a line break unless it has one and flushes it; returns whether all of it
+  // was written. A short write leaves the stream with nothing to flush, so both steps count.
+  bool finish() {
+    if (!ends_line_) {
+      write("\n");
+    }
+    errno = 0;
+    if (!failed_ && std::fflush(stdout) != 0) {
+      fail();
+    }
+    return !failed_;
+  }
+
+  // Describes the first failure.
+  const char *error() const { return error_ != 0 ? std::strerror(error_) : "write failed"; }
+
+private:
+  bool failed_ = false;
+  int error_ = 0;
+  bool ends_line_ = false;
+
+  void fail() {
+    failed_ = true;
+    error_ = errno;
+  }
+};
+
 int run_change_compile_command(const ChangeCompileOptions &options) {
   const auto format =
       options.json ? varnel::cli::ContractFormat::Json : varnel::cli::ContractFormat::Text;
-  auto result = varnel::cli::run_change_compile(options.root, options.ids, format);
-  if (!result.ok()) {
-    std::fprintf(stderr, "varnel: %s\n", result.error().c_str());
+  auto contract = varnel::cli::run_change_compile(options.root, options.ids);
+  if (!contract.ok()) {
+    std::fprintf(stderr, "varnel: %s\n", contract.error().c_str());
     return exit_failed;
   }
-  std::string &text = result.value();
-  if (text.empty() || text.back() != '\n') {
-    text += '\n';
-  }
-  // A short write leaves the stream with nothing to flush, so both steps are checked: a contract
-  // that did not reach its reader is a failure, never a success.
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  const int write_error = errno;
-  const bool flushed = std::fflush(stdout) == 0;
-  if (!written || !flushed) {
-    const int error = !written ? write_error : errno;
-    std::fprintf(stderr, "varnel: cannot write to standard output: %s\n",
-                 error != 0 ? std::strerror(error) : "write failed");
+  StandardOutput out;
+  varnel::cli::write_contract(*contract, format,
+                              [&out](std::string_view text) { out.write(text); });
+  if (!out.finish()) {
+    std::fprintf(stderr, "varnel: cannot write to standard output: %s\n", out.error());
     return exit_failed;
   }
   return 0;

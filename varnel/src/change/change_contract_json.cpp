@@ -132,4 +132,10 @@ std::string render_change_contract(const ChangeCompile &contract) {
                            [&contract](JsonWriter &writer) { write_contract(writer, contract); });
 }
 
+void stream_change_contract(const ChangeCompile &contract, const output::JsonSink &sink) {
+  output::stream_json(
+      "serialize change contract",
+      [&contract](JsonWriter &writer) { write_contract(writer, contract); }, sink);
+}
+
 } // namespace varnel::change

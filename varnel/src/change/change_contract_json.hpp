@@ -1,6 +1,7 @@
 #pragma once
 
 #include "change/change_compile.hpp"
+#include "output/json_writer.hpp"
 #include "trace/trace.hpp"
 
 #include <string>
@@ -15,5 +16,10 @@ std::string render_change_contract(const ChangeCompile &contract, const trace::T
 
 // Does the same without the trace, which may then be released before the text is built.
 std::string render_change_contract(const ChangeCompile &contract);
+
+// Hands the text that `render_change_contract` returns to `sink` in pieces, so that a contract
+// with many findings is not held next to its whole text; text that is not UTF-8 throws before
+// `sink` receives anything.
+void stream_change_contract(const ChangeCompile &contract, const output::JsonSink &sink);
 
 } // namespace varnel::change

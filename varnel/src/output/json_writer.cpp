@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::size_t indent_width = 2;
 
+// Large enough that handing a piece over costs little next to writing it, small enough to stay
+// in the cache.
+constexpr std::size_t stream_piece_size = 64 * 1024;
+
 // Returns the escape of a byte that may not stand for itself inside a JSON string, or an empty
 // view; bytes of multi-byte characters and DEL stand for themselves.
 std::string_view short_escape(unsigned char byte) {
@@ -38,8 +42,8 @@ bool is_plain_ascii(std::string_view value) {
   unsigned char special = 0;
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    special |= static_cast<unsigned char>((byte < 0x20) | (byte >= 0x80) | (byte == '"') |
-                                          (byte == '\\'));
+    special |=
+        static_cast<unsigned char>((byte < 0x20) | (byte >= 0x80) | (byte == '"') | (byte == '\\'));
   }
   return special == 0;
 }
@@ -90,7 +94,22 @@ void JsonWriter::put_escaped(std::string_view value) {
   put(value.substr(plain_start));
 }
 
+void JsonWriter::hand_over() {
+  handed_over_ += text.size();
+  (*sink_)(text);
+  text.clear();
+}
+
+void JsonWriter::finish() {
+  if (sink_ != nullptr && !text.empty()) {
+    hand_over();
+  }
+}
+
 void JsonWriter::start_value() {
+  if (sink_ != nullptr && text.size() >= stream_piece_size) {
+    hand_over();
+  }
   if (after_key_) {
     after_key_ = false;
     return;
@@ -162,6 +181,14 @@ void JsonWriter::boolean(bool value) {
 
 void write_optional(JsonWriter &writer, std::string_view name,
                     const std::optional<std::string> &value) {
+  if (value) {
+    writer.key(name);
+    writer.string(*value);
+  }
+}
+
+void write_optional(JsonWriter &writer, std::string_view name,
+                    const std::optional<support::SharedText> &value) {
   if (value) {
     writer.key(name);
     writer.string(*value);

@@ -2,12 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/shared_text.hpp"
+
 namespace varnel::output {
+
+// Receives a streamed document piece by piece, in order.
+using JsonSink = std::function<void(std::string_view)>;
 
 // Chooses whether a writer keeps the text or only counts its bytes.
 enum class JsonPass : std::uint8_t { Write = 0, Measure = 1 };
@@ -25,13 +31,23 @@ public:
   explicit JsonWriter(std::string_view refusal_text, JsonPass pass = JsonPass::Write)
       : refusal(refusal_text), pass_(pass) {}
 
+  // Starts an empty document that hands its text to `sink`, which must outlive the writer, a
+  // piece at a time between values instead of keeping all of it; `finish` hands over the rest.
+  JsonWriter(std::string_view refusal_text, const JsonSink &sink)
+      : refusal(refusal_text), pass_(JsonPass::Write), sink_(&sink) {}
+
   std::string text;
   // The expectation text a refused string is reported with; a caller may change it between
   // values.
   std::string_view refusal;
 
   // Returns the bytes written or, when measuring, counted so far.
-  std::size_t size() const { return pass_ == JsonPass::Write ? text.size() : measured_; }
+  std::size_t size() const {
+    return pass_ == JsonPass::Write ? handed_over_ + text.size() : measured_;
+  }
+
+  // Hands what a streaming writer still holds to its sink; does nothing for other writers.
+  void finish();
 
   // Opens an object, as a value or as the whole document.
   void begin_object();
@@ -54,6 +70,8 @@ public:
 private:
   JsonPass pass_;
   std::size_t measured_ = 0;
+  const JsonSink *sink_ = nullptr;
+  std::size_t handed_over_ = 0;
   // Holds how many values each open container has received so far.
   std::vector<std::uint64_t> counts_;
   bool after_key_ = false;
@@ -64,6 +82,7 @@ private:
   void put_escaped(std::string_view value);
   void start_value();
   void close(char bracket);
+  void hand_over();
 };
 
 // Returns the document that `write(writer)` writes, held in a text allocated once: a first pass
@@ -78,10 +97,26 @@ template <typename Write> std::string json_text(std::string_view refusal, Write 
   return std::move(writer.text);
 }
 
+// Hands the document that `write(writer)` writes to `sink` in pieces, so that it never exists
+// whole. A first pass checks every text, so a refused one throws before `sink` receives a byte.
+template <typename Write>
+void stream_json(std::string_view refusal, Write write, const JsonSink &sink) {
+  JsonWriter check(refusal, JsonPass::Measure);
+  write(check);
+  JsonWriter writer(refusal, sink);
+  write(writer);
+  writer.finish();
+}
+
 // Writes the member `name` with `value` when present; an absent value leaves the member out,
 // never writes null.
 void write_optional(JsonWriter &writer, std::string_view name,
                     const std::optional<std::string> &value);
+
+// Writes the member `name` with `value` when present; an absent value leaves the member out,
+// never writes null.
+void write_optional(JsonWriter &writer, std::string_view name,
+                    const std::optional<support::SharedText> &value);
 
 // Writes the member `name` with `value` when present; an absent value leaves the member out,
 // never writes null.

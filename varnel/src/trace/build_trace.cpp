@@ -1,10 +1,10 @@
 #include "trace/trace.hpp"
 
 #include "support/invariant.hpp"
-#include "support/take.hpp"
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -45,43 +45,79 @@ void sort_unique(std::vector<Evidence> &evidence) {
   evidence.erase(std::unique(evidence.begin(), evidence.end()), evidence.end());
 }
 
-Finding undeclared_id_finding(const scan::TagHit &hit) {
+// Holds the texts that many findings of one evaluation repeat, each made once: a scan's records
+// arrive file by file, so the findings of one file share its path, and every finding of a kind
+// with a fixed message shares that message.
+struct SharedFindingTexts {
+  support::SharedText undeclared_id_message{"Tag references an ID not declared in the manifest"};
+  support::SharedText parse_error_message{"Tag-shaped token does not match [stage->REQ-ID]"};
+  support::SharedText last_path;
+  support::SharedText last_id;
+
+  // Returns `path` as a shared text, reusing the previous finding's when it is the same.
+  const support::SharedText &path(std::string_view path) { return reuse(last_path, path); }
+  // Returns `id` as a shared text, reusing the previous finding's when it is the same.
+  const support::SharedText &id(std::string_view id) { return reuse(last_id, id); }
+
+private:
+  static const support::SharedText &reuse(support::SharedText &last, std::string_view text) {
+    if (last != text) {
+      last = support::SharedText(text);
+    }
+    return last;
+  }
+};
+
+// Holds one stage name and its "missing_stage" message per stage, shared by every requirement
+// that misses it.
+using MissingStageTexts =
+    std::map<std::string, std::pair<support::SharedText, support::SharedText>, std::less<>>;
+
+Finding undeclared_id_finding(const scan::TagHit &hit, SharedFindingTexts &texts) {
   Finding finding;
   finding.code = finding_code::undeclared_id;
-  finding.message = "Tag references an ID not declared in the manifest";
-  finding.requirement_id = hit.id;
-  finding.path = hit.path;
+  finding.message = texts.undeclared_id_message;
+  finding.requirement_id = texts.id(hit.id);
+  finding.path = texts.path(hit.path);
   finding.line = hit.line;
   finding.severity = manifest::Priority::Must;
   return finding;
 }
 
-// Takes `malformed` as a forwarding reference, so that a scan result handed over moves its path.
-template <typename Malformed> Finding parse_error_finding(Malformed &&malformed) {
+Finding parse_error_finding(const scan::MalformedTag &malformed, SharedFindingTexts &texts) {
   Finding finding;
   finding.code = finding_code::parse_error;
-  finding.message = "Tag-shaped token does not match [stage->REQ-ID]";
-  finding.path = std::forward<Malformed>(malformed).path;
+  finding.message = texts.parse_error_message;
+  finding.path = texts.path(malformed.path);
   finding.line = malformed.line;
   finding.severity = manifest::Priority::Must;
   return finding;
 }
 
-template <typename Error> Finding scan_error_finding(Error &&error) {
+Finding scan_error_finding(const scan::ScanError &error, SharedFindingTexts &texts) {
   Finding finding;
   finding.code = finding_code::scan_error;
-  finding.message = std::forward<Error>(error).message;
-  finding.path = std::forward<Error>(error).path;
+  finding.message = error.message;
+  finding.path = texts.path(error.path);
   finding.severity = manifest::Priority::Must;
   return finding;
 }
 
-Finding missing_stage_finding(const manifest::Requirement &requirement, const std::string &stage) {
+Finding missing_stage_finding(const support::SharedText &requirement_id,
+                              const manifest::Requirement &requirement, std::string_view stage,
+                              MissingStageTexts &stage_texts) {
+  auto entry = stage_texts.find(stage);
+  if (entry == stage_texts.end()) {
+    entry = stage_texts
+                .try_emplace(std::string(stage), support::SharedText(stage),
+                             support::SharedText(missing_stage_message(stage)))
+                .first;
+  }
   Finding finding;
   finding.code = finding_code::missing_stage;
-  finding.message = missing_stage_message(stage);
-  finding.requirement_id = requirement.id;
-  finding.stage = stage;
+  finding.message = entry->second.second;
+  finding.requirement_id = requirement_id;
+  finding.stage = entry->second.first;
   finding.severity = requirement.priority;
   return finding;
 }
@@ -92,12 +128,12 @@ Finding missing_stage_finding(const manifest::Requirement &requirement, const st
 template <typename Visit>
 void visit_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
                     const CollectedEvidence &collected, std::vector<Finding> *findings,
-                    const Visit &visit) {
+                    SharedFindingTexts *texts, const Visit &visit) {
   for (const scan::TagHit &hit : scan.tags) {
     auto slot = collected.slot_of.find(hit.id);
     if (slot == collected.slot_of.end()) {
       if (findings != nullptr) {
-        findings->push_back(undeclared_id_finding(hit));
+        findings->push_back(undeclared_id_finding(hit, *texts));
       }
       continue;
     }
@@ -115,11 +151,11 @@ void visit_evidence(const manifest::Manifest &manifest, const scan::ScanResult &
 // for those and for `findings_to_follow` more before the first is added.
 void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
                       CollectedEvidence &collected, std::vector<Finding> &findings,
-                      std::size_t findings_to_follow) {
+                      SharedFindingTexts &texts, std::size_t findings_to_follow) {
   // Counting first sizes each list once; a list grown by doubling would leave a trail of freed
   // buffers as large as itself.
   std::vector<std::map<std::string_view, std::size_t>> counts(collected.slots.size());
-  visit_evidence(manifest, scan, collected, nullptr,
+  visit_evidence(manifest, scan, collected, nullptr, nullptr,
                  [&counts](std::size_t slot, const std::string &stage, const auto &) {
                    ++counts[slot][stage];
                  });
@@ -133,7 +169,7 @@ void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult
   // Every sign-off is filed under a slot, so what the counts leave out are tags of undeclared ids.
   const std::size_t undeclared = scan.tags.size() + manifest.signoffs.size() - declared_tags;
   findings.reserve(findings.size() + undeclared + findings_to_follow);
-  visit_evidence(manifest, scan, collected, &findings,
+  visit_evidence(manifest, scan, collected, &findings, &texts,
                  [&collected](std::size_t slot, const std::string &stage, const auto &evidence) {
                    collected.slots[slot][stage].push_back(evidence());
                  });
@@ -160,10 +196,12 @@ sorted_by_id(const std::vector<manifest::Requirement> &requirements) {
 
 } // namespace
 
-RequirementTrace requirement_trace(const manifest::Requirement &requirement,
+namespace {
+
+RequirementTrace trace_requirement(const manifest::Requirement &requirement,
                                    StageEvidence collected,
                                    const std::vector<std::string> &stage_order,
-                                   std::vector<Finding> &findings) {
+                                   std::vector<Finding> &findings, MissingStageTexts &stage_texts) {
   std::map<std::string, StageStatus> stages;
   for (const std::string &stage : stage_order) {
     auto entry = collected.find(stage);
@@ -173,16 +211,30 @@ RequirementTrace requirement_trace(const manifest::Requirement &requirement,
     stages.insert_or_assign(stage, StageStatus{complete, std::move(evidence)});
   }
 
+  support::SharedText id;
   for (const std::string &stage : requirement.required_stages) {
     auto entry = stages.find(stage);
     expect_invariant(entry != stages.end(), "stage in map");
     if (!entry->second.complete) {
-      findings.push_back(missing_stage_finding(requirement, stage));
+      if (id.empty()) {
+        id = support::SharedText(requirement.id);
+      }
+      findings.push_back(missing_stage_finding(id, requirement, stage, stage_texts));
     }
   }
 
   return RequirementTrace{requirement.id, requirement.title, requirement.type,
                           requirement.required_stages, std::move(stages)};
+}
+
+} // namespace
+
+RequirementTrace requirement_trace(const manifest::Requirement &requirement,
+                                   StageEvidence collected,
+                                   const std::vector<std::string> &stage_order,
+                                   std::vector<Finding> &findings) {
+  MissingStageTexts stage_texts;
+  return trace_requirement(requirement, std::move(collected), stage_order, findings, stage_texts);
 }
 
 namespace {
@@ -191,7 +243,7 @@ namespace {
 template <typename T> void release(std::vector<T> &list) { std::vector<T>().swap(list); }
 
 // Evaluates `scan`, which is const when it is only borrowed; one handed over is emptied as its
-// records are taken over, so that the scan and the findings made from it are not held twice.
+// records are used, so that the scan and the findings made from it are not held longer than needed.
 template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan &scan) {
   constexpr bool handed_over = !std::is_const_v<Scan>;
   std::vector<std::string> stage_order = manifest.stage_order();
@@ -203,16 +255,17 @@ template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan
     missing_at_most += requirement.required_stages.size();
   }
   std::vector<Finding> findings;
-  collect_evidence(manifest, scan, collected, findings,
+  SharedFindingTexts texts;
+  collect_evidence(manifest, scan, collected, findings, texts,
                    scan.malformed.size() + scan.errors.size() + missing_at_most);
   if constexpr (handed_over) {
     release(scan.tags);
   }
-  for (auto &malformed : scan.malformed) {
-    findings.push_back(parse_error_finding(support::take(malformed)));
+  for (const scan::MalformedTag &malformed : scan.malformed) {
+    findings.push_back(parse_error_finding(malformed, texts));
   }
-  for (auto &error : scan.errors) {
-    findings.push_back(scan_error_finding(support::take(error)));
+  for (const scan::ScanError &error : scan.errors) {
+    findings.push_back(scan_error_finding(error, texts));
   }
   if constexpr (handed_over) {
     release(scan.malformed);
@@ -221,13 +274,14 @@ template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan
 
   std::vector<RequirementTrace> requirements;
   requirements.reserve(manifest.requirements.size());
+  MissingStageTexts stage_texts;
   for (const manifest::Requirement *requirement : sorted_by_id(manifest.requirements)) {
     const std::size_t slot = collected.slot_of.at(requirement->id);
     // A repeated id, which only a hand-built manifest holds, reads the same evidence again.
     StageEvidence evidence =
         --collected.readers[slot] == 0 ? std::move(collected.slots[slot]) : collected.slots[slot];
     requirements.push_back(
-        requirement_trace(*requirement, std::move(evidence), stage_order, findings));
+        trace_requirement(*requirement, std::move(evidence), stage_order, findings, stage_texts));
   }
   sort_findings(findings);
 

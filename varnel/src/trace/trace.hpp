@@ -2,6 +2,7 @@
 
 #include "manifest/manifest.hpp"
 #include "scan/scan_result.hpp"
+#include "support/shared_text.hpp"
 
 #include <compare>
 #include <cstdint>
@@ -83,16 +84,18 @@ struct RequirementTrace {
 };
 
 // Holds one problem found by evaluation; `code` is one of the `finding_code` texts, and no
-// evaluation sets `criterion` or `suggested_revision`.
+// evaluation sets `criterion` or `suggested_revision`. A repository can hold a finding on every
+// line, so the texts are shared: findings with the same message or path hold one copy of it.
 struct Finding {
-  std::string code;
-  std::string message;
-  std::optional<std::string> requirement_id;
-  std::optional<std::string> stage;
-  std::optional<std::string> path;
+  // Views static text only.
+  std::string_view code;
+  support::SharedText message;
+  std::optional<support::SharedText> requirement_id;
+  std::optional<support::SharedText> stage;
+  std::optional<support::SharedText> path;
   std::optional<std::uint64_t> line;
-  std::optional<std::string> criterion;
-  std::optional<std::string> suggested_revision;
+  std::optional<support::SharedText> criterion;
+  std::optional<support::SharedText> suggested_revision;
   manifest::Priority severity = manifest::Priority::Must;
 
   bool operator==(const Finding &) const = default;

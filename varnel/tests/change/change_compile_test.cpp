@@ -160,7 +160,7 @@ TEST(CompileChange, MergesTargetsAndNarrowsRelatedToTheRest) {
   Rows missing;
   for (const trace::Finding &finding : contract.findings) {
     if (finding.code == "missing_stage") {
-      missing.push_back(*finding.requirement_id + " " + *finding.stage);
+      missing.push_back(finding.requirement_id->str() + " " + finding.stage->str());
     }
   }
   EXPECT_EQ(missing, (Rows{"REQ-A review", "REQ-B doc"}));
@@ -193,7 +193,7 @@ TEST(CompileChange, KeepsTheTraceOrderOfFindingsEqualInEveryKey) {
     finding.path = i % 3 == 0 ? "b.rs" : "a.rs";
     finding.message = std::to_string(i);
     (*finding.path == "a.rs" ? expected_a : expected_b)
-        .push_back("scan_error - - " + *finding.path + " - must: " + finding.message);
+        .push_back("scan_error - - " + finding.path->str() + " - must: " + finding.message.str());
     trace.findings.push_back(finding);
   }
   Rows expected = expected_a;

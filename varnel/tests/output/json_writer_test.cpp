@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel::output {
@@ -96,6 +98,57 @@ TEST(JsonWriter, RefusesTextThatIsNotUtf8WithTheCurrentExpectation) {
       }
     }
   }
+}
+
+// A document much larger than one streamed piece, with values of every kind on both sides of
+// each piece's edge.
+void write_long_document(JsonWriter &writer) {
+  writer.begin_array();
+  for (std::uint64_t i = 0; i < 20000; ++i) {
+    writer.begin_object();
+    writer.key("n");
+    writer.number(i);
+    writer.key("text");
+    writer.string(std::string(i % 97, 'x') + "\"\n");
+    writer.key("empty");
+    writer.begin_array();
+    writer.end_array();
+    writer.end_object();
+  }
+  writer.end_array();
+}
+
+TEST(JsonWriter, StreamsTheSameTextInPieces) {
+  for (const auto write : {write_nested_document, write_long_document}) {
+    std::vector<std::string> pieces;
+    const JsonSink sink = [&pieces](std::string_view piece) { pieces.emplace_back(piece); };
+    stream_json("refused", write, sink);
+    std::string joined;
+    for (const std::string &piece : pieces) {
+      EXPECT_FALSE(piece.empty());
+      joined += piece;
+    }
+    EXPECT_EQ(joined, json_text("refused", write));
+    if (write == write_long_document) {
+      EXPECT_GT(pieces.size(), 10u);
+    }
+  }
+}
+
+TEST(JsonWriter, StreamsNothingWhenATextIsRefused) {
+  // The refused text comes late, after many pieces' worth of document.
+  const auto write = [](JsonWriter &writer) {
+    writer.begin_array();
+    for (int i = 0; i < 20000; ++i) {
+      writer.string("fine text of some length");
+    }
+    writer.string("\xff");
+    writer.end_array();
+  };
+  std::size_t received = 0;
+  const JsonSink sink = [&received](std::string_view piece) { received += piece.size(); };
+  EXPECT_THROW(stream_json("refused", write, sink), InvariantViolation);
+  EXPECT_EQ(received, 0u);
 }
 
 } // namespace

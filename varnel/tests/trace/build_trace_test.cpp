@@ -93,6 +93,12 @@ TEST(BuildTrace, SortsRequirementsAndFindingsOfEveryKind) {
           "undeclared_id REQ-X - a.rs 3 must: Tag references an ID not declared in the manifest",
           "undeclared_id REQ-X - a.rs 3 must: Tag references an ID not declared in the manifest",
       }));
+  // A finding on every line of a large file must not hold its own copy of the file's path or of
+  // the fixed message.
+  const Finding &ninth = trace.findings[5];
+  const Finding &tenth = trace.findings[6];
+  EXPECT_EQ(ninth.path->view().data(), tenth.path->view().data());
+  EXPECT_EQ(ninth.message.view().data(), trace.findings[4].message.view().data());
 }
 
 // A scan handed over is released as its records are taken over; the trace must be the one a

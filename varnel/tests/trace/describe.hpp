@@ -29,18 +29,20 @@ inline std::string describe(const StageStatus &status) {
 // Shows every member, absent ones as "-"; the two members evaluation never sets show only when
 // present.
 inline std::string describe(const Finding &finding) {
-  auto text = [](const std::optional<std::string> &value) { return value ? *value : "-"; };
+  auto text = [](const std::optional<support::SharedText> &value) {
+    return value ? value->str() : "-";
+  };
   std::string row = fmt::format("{} {} {} {} {} {}", finding.code, text(finding.requirement_id),
                                 text(finding.stage), text(finding.path),
                                 finding.line ? std::to_string(*finding.line) : "-",
                                 manifest::priority_as_str(finding.severity));
   if (finding.criterion) {
-    row += " criterion=" + *finding.criterion;
+    row += " criterion=" + finding.criterion->str();
   }
   if (finding.suggested_revision) {
-    row += " revision=" + *finding.suggested_revision;
+    row += " revision=" + finding.suggested_revision->str();
   }
-  return row + ": " + finding.message;
+  return row + ": " + finding.message.str();
 }
 
 inline std::vector<std::string> describe_all(const std::vector<Finding> &findings) {

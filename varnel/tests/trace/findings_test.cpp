@@ -30,11 +30,11 @@ TEST(MissingStageMessage, NamesBuiltInStagesInWordsAndCustomStagesByName) {
   }
 }
 
-Finding finding(std::string code, std::optional<std::string> requirement_id,
+Finding finding(std::string_view code, std::optional<std::string> requirement_id,
                 std::optional<std::string> path, std::optional<std::uint64_t> line,
                 std::optional<std::string> stage, std::string message = "") {
   Finding result;
-  result.code = std::move(code);
+  result.code = code;
   result.requirement_id = std::move(requirement_id);
   result.path = std::move(path);
   result.line = line;
@@ -88,7 +88,7 @@ TEST(SortFindings, KeepsTheOrderOfEqualFindings) {
   sort_findings(findings);
   std::vector<std::string> messages;
   for (const Finding &f : findings) {
-    messages.push_back(f.message);
+    messages.push_back(f.message.str());
   }
   std::vector<std::string> expected = expected_a;
   expected.insert(expected.end(), expected_b.begin(), expected_b.end());
@@ -127,7 +127,8 @@ TEST(SortFindings, AgreesWithAStableSortOnListsOfManyRuns) {
   // listing order, a listing of two ascending parts, and no order at all.
   struct Case {
     const char *why;
-    std::vector<std::size_t> keys; // a finding's path is its key; equal keys must keep arrival order
+    std::vector<std::size_t>
+        keys; // a finding's path is its key; equal keys must keep arrival order
   };
   std::vector<std::size_t> interleaved;
   std::vector<std::size_t> descending;

@@ -132,8 +132,8 @@ struct TraceSummary {
 // "stage in map") throws `InvariantViolation`.
 Trace build_trace(const manifest::Manifest &manifest, const scan::ScanResult &scan);
 
-// Does the same with a scan result handed over, whose lists are released as they are taken over,
-// so that a scan with many findings is not held next to them.
+// Does the same with a scan result handed over, whose lists are released once they are used, so
+// that a scan with many findings is not held next to them longer than needed.
 Trace build_trace(const manifest::Manifest &manifest, scan::ScanResult &&scan);
 
 // Returns the evaluation of `requirement` over `collected` (its evidence by stage, each list

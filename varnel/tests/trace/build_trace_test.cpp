@@ -101,8 +101,8 @@ TEST(BuildTrace, SortsRequirementsAndFindingsOfEveryKind) {
   EXPECT_EQ(ninth.message.view().data(), trace.findings[4].message.view().data());
 }
 
-// A scan handed over is released as its records are taken over; the trace must be the one a
-// borrowed scan gives, with every record's texts moved to the right finding or evidence.
+// A scan handed over is released as its records are used; the trace must be the one a borrowed
+// scan gives, with every record's texts in the right finding or evidence.
 TEST(BuildTrace, HandedOverScanGivesTheSameTraceAndIsReleased) {
   manifest::Manifest manifest;
   manifest.requirements = {requirement("REQ-1", {"impl", "unit"}), requirement("REQ-2", {"doc"})};

@@ -171,7 +171,7 @@ template <typename Record> Read<std::vector<Record>> read_record_list(toml::node
   return records;
 }
 
-template <typename Record> Read<std::map<std::string, Record>> read_record_map(toml::node &node) {
+template <typename Record> Read<NamedRecords<Record>> read_record_map(toml::node &node) {
   // A date-time stands for a one-entry table whose value is text, where a record is due.
   if (is_datetime(node)) {
     return Err{invalid_type(node, Shape<Record>::expecting)};
@@ -180,9 +180,10 @@ template <typename Record> Read<std::map<std::string, Record>> read_record_map(t
   if (table == nullptr) {
     return Err{invalid_type(node, "a map")};
   }
-  // The table already keeps its keys in the map's order, so each record goes in at the end. Of
-  // two faulty records the first one written is reported, whatever their keys' order.
-  std::map<std::string, Record> records;
+  // The table already keeps its keys sorted by name. Of two faulty records the first one written
+  // is reported, whatever their keys' order.
+  NamedRecords<Record> records;
+  records.reserve(table->size());
   std::optional<Failure> first_fault;
   toml::source_position first_fault_key{};
   for (auto &&[key, value] : *table) {
@@ -193,7 +194,7 @@ template <typename Record> Read<std::map<std::string, Record>> read_record_map(t
         first_fault_key = key.source().begin;
       }
     } else if (!first_fault) {
-      records.emplace_hint(records.end(), std::string(key.str()), std::move(record).value());
+      records.emplace_back(std::string(key.str()), std::move(record).value());
     }
   }
   if (first_fault) {

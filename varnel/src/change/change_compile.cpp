@@ -85,10 +85,30 @@ EvidenceFiles target_evidence_files(const Targets &targets) {
   return files;
 }
 
-std::vector<Related> related_requirements(const trace::Trace &trace, const TargetIds &target_ids,
+// Returns the requirements with evidence in some file, in the trace's order: only they can share
+// a file with a target, and in a large manifest most requirements have none.
+Targets requirements_with_tags(const trace::Trace &trace) {
+  const auto has_tag = [](const trace::RequirementTrace &requirement) {
+    return std::any_of(requirement.stages.begin(), requirement.stages.end(), [](const auto &stage) {
+      const std::vector<trace::Evidence> &evidence = stage.second.evidence;
+      return std::any_of(evidence.begin(), evidence.end(),
+                         [](const trace::Evidence &item) { return item.as_tag() != nullptr; });
+    });
+  };
+  Targets tagged;
+  for (const trace::RequirementTrace &requirement : trace.requirements) {
+    if (has_tag(requirement)) {
+      tagged.push_back(&requirement);
+    }
+  }
+  return tagged;
+}
+
+std::vector<Related> related_requirements(const Targets &tagged, const TargetIds &target_ids,
                                           const EvidenceFiles &files) {
   std::vector<Related> related;
-  for (const trace::RequirementTrace &requirement : trace.requirements) {
+  for (const trace::RequirementTrace *tagged_entry : tagged) {
+    const trace::RequirementTrace &requirement = *tagged_entry;
     if (target_ids.contains(requirement.id)) {
       continue;
     }
@@ -116,7 +136,7 @@ struct FileTags {
   std::vector<ContextTag> tags;
 };
 
-std::vector<ContextFile> build_context_files(const trace::Trace &trace, const EvidenceFiles &files,
+std::vector<ContextFile> build_context_files(const Targets &tagged, const EvidenceFiles &files,
                                              const StagePositions &positions) {
   // One pass over all evidence instead of one per file; each file's tags still arrive in
   // requirement order, then stage-name order, as a per-file pass would gather them.
@@ -125,8 +145,8 @@ std::vector<ContextFile> build_context_files(const trace::Trace &trace, const Ev
     tags_by_file.try_emplace(path);
   }
   const auto for_each_context_tag = [&](const auto &visit) {
-    for (const trace::RequirementTrace &requirement : trace.requirements) {
-      for (const auto &[stage, status] : requirement.stages) {
+    for (const trace::RequirementTrace *requirement : tagged) {
+      for (const auto &[stage, status] : requirement->stages) {
         for (const trace::Evidence &evidence : status.evidence) {
           const trace::Evidence::Tag *tag = evidence.as_tag();
           if (tag == nullptr) {
@@ -134,7 +154,7 @@ std::vector<ContextFile> build_context_files(const trace::Trace &trace, const Ev
           }
           auto file = tags_by_file.find(tag->path);
           if (file != tags_by_file.end()) {
-            visit(requirement, stage, tag->line, file->second);
+            visit(*requirement, stage, tag->line, file->second);
           }
         }
       }
@@ -256,8 +276,9 @@ Result<ChangeCompile, std::string> compile(TraceRef &&trace,
   ChangeCompile contract;
   contract.obligations = build_obligations(targets, positions);
   EvidenceFiles files = target_evidence_files(targets);
-  contract.related = related_requirements(trace, ids, files);
-  contract.context_files = build_context_files(trace, files, positions);
+  const Targets tagged = requirements_with_tags(trace);
+  contract.related = related_requirements(tagged, ids, files);
+  contract.context_files = build_context_files(tagged, files, positions);
   contract.targets.reserve(targets.size());
   for (auto &requirement : trace.requirements) {
     // Nothing reads the trace's requirements any more, so a handed-over trace gives its targets up.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <sstream>
 #include <utility>
 
@@ -170,7 +171,7 @@ template <typename Record> Read<std::vector<Record>> read_record_list(toml::node
   return records;
 }
 
-template <typename Record> Read<std::map<std::string, Record>> read_record_map(toml::node &node) {
+template <typename Record> Read<NamedRecords<Record>> read_record_map(toml::node &node) {
   // A date-time stands for a one-entry table whose value is text, where a record is due.
   if (is_datetime(node)) {
     return Err{invalid_type(node, Shape<Record>::expecting)};
@@ -179,10 +180,25 @@ template <typename Record> Read<std::map<std::string, Record>> read_record_map(t
   if (table == nullptr) {
     return Err{invalid_type(node, "a map")};
   }
-  std::map<std::string, Record> records;
-  for (const auto &[key, value] : entries_in_document_order(*table)) {
-    VARNEL_TRY_ASSIGN(Record record, read_record<Record>(*value));
-    records.emplace(std::string(key->str()), std::move(record));
+  // The table already keeps its keys sorted by name. Of two faulty records the first one written
+  // is reported, whatever their keys' order.
+  NamedRecords<Record> records;
+  records.reserve(table->size());
+  std::optional<Failure> first_fault;
+  toml::source_position first_fault_key{};
+  for (auto &&[key, value] : *table) {
+    auto record = read_record<Record>(value);
+    if (!record.ok()) {
+      if (!first_fault || comes_before(key.source().begin, first_fault_key)) {
+        first_fault = std::move(record).error();
+        first_fault_key = key.source().begin;
+      }
+    } else if (!first_fault) {
+      records.emplace_back(std::string(key.str()), std::move(record).value());
+    }
+  }
+  if (first_fault) {
+    return Err{std::move(*first_fault)};
   }
   return records;
 }
@@ -325,19 +341,31 @@ Read<Record> fill_from_table(toml::table *table, toml::source_position where) {
   Record record{};
   std::array<bool, members.size()> given{};
   if (table != nullptr) {
-    for (const auto &[key, value] : entries_in_document_order(*table)) {
-      const std::string_view name = key->str();
-      const auto member = std::find_if(members.begin(), members.end(),
-                                       [name](const auto &m) { return m.key == name; });
-      if (member == members.end()) {
+    // A table holds each key once and keys outside the record are ignored, so looking the members
+    // up finds everything to read; reading them in document order reports the first fault written.
+    struct Entry {
+      toml::source_position key;
+      std::size_t member = 0;
+      toml::node *value = nullptr;
+    };
+    std::array<Entry, members.size()> entries{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const auto found = table->find(members[i].key);
+      if (found == table->end()) {
         continue;
       }
-      const auto index = static_cast<std::size_t>(member - members.begin());
-      if (given[index]) {
-        return Err{Failure{key->source().begin, fmt::format("duplicate field `{}`", key->str())}};
+      given[i] = true;
+      const Entry entry{found->first.source().begin, i, &found->second};
+      // Inserted in document order; a record has only a few members.
+      std::size_t at = count++;
+      for (; at > 0 && comes_before(entry.key, entries[at - 1].key); --at) {
+        entries[at] = entries[at - 1];
       }
-      given[index] = true;
-      if (Fault fault = member->read(record, *value)) {
+      entries[at] = entry;
+    }
+    for (const Entry &entry : std::span(entries).first(count)) {
+      if (Fault fault = members[entry.member].read(record, *entry.value)) {
         return Err{std::move(*fault)};
       }
     }

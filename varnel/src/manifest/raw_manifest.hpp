@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The records below mirror varnel.toml as written: values are untested texts, and an optional
@@ -63,13 +64,16 @@ struct RawPlacement {
   std::optional<std::string> module_banner;
 };
 
-// Holds the whole document; lists keep document order, maps are sorted by key.
+// Holds the entries of a table keyed by name: each name once, sorted by name.
+template <typename Record> using NamedRecords = std::vector<std::pair<std::string, Record>>;
+
+// Holds the whole document; lists keep document order, maps and named records are sorted by key.
 struct RawManifest {
   std::optional<RawScan> scan;
   std::optional<RawPolicy> policy;
   std::vector<RawRequirement> requirements;
-  std::map<std::string, RawTypeDef> types;
-  std::map<std::string, RawStageDef> stages;
+  NamedRecords<RawTypeDef> types;
+  NamedRecords<RawStageDef> stages;
   std::vector<RawSignoff> signoffs;
   std::vector<RawGroup> groups;
   std::optional<RawPlacement> placement;

@@ -35,7 +35,7 @@ bool begins_with_components(const fs::path &path, const fs::path &prefix) {
 } // namespace
 
 Result<std::vector<StageDef>, ManifestError>
-validate_custom_stages(std::map<std::string, RawStageDef> stages) {
+validate_custom_stages(NamedRecords<RawStageDef> stages) {
   std::vector<StageDef> result;
   result.reserve(stages.size());
   for (auto &[name, raw] : stages) {
@@ -46,20 +46,20 @@ validate_custom_stages(std::map<std::string, RawStageDef> stages) {
     if (!is_lower_name(name)) {
       return fail(fmt::format("invalid custom stage name '{}' (expected [a-z][a-z0-9_-]*)", name));
     }
-    result.push_back({name, std::move(raw.description)});
+    result.push_back({std::move(name), std::move(raw.description)});
   }
   return result;
 }
 
 Result<std::vector<TypeDef>, ManifestError>
-validate_types(std::map<std::string, RawTypeDef> types) {
+validate_types(NamedRecords<RawTypeDef> types) {
   std::vector<TypeDef> result;
   result.reserve(types.size());
   for (auto &[name, raw] : types) {
     if (!is_upper_name(name)) {
       return fail(fmt::format("invalid requirement type '{}' (expected [A-Z][A-Z0-9_-]*)", name));
     }
-    result.push_back({name, std::move(raw.description)});
+    result.push_back({std::move(name), std::move(raw.description)});
   }
   return result;
 }

@@ -34,10 +34,10 @@ struct DeclaredRequirements {
 // Returns the custom stages in name order; fails on a built-in name or a name that is not a
 // lower name.
 Result<std::vector<StageDef>, ManifestError>
-validate_custom_stages(std::map<std::string, RawStageDef> stages);
+validate_custom_stages(NamedRecords<RawStageDef> stages);
 
 // Returns the requirement types in name order; fails on a name that is not an upper name.
-Result<std::vector<TypeDef>, ManifestError> validate_types(std::map<std::string, RawTypeDef> types);
+Result<std::vector<TypeDef>, ManifestError> validate_types(NamedRecords<RawTypeDef> types);
 
 // Fails on the first name in `stages` that is not in `known`; `context` names the list.
 Result<Passed, ManifestError> validate_stage_list(const std::vector<std::string> &stages,

@@ -7,7 +7,6 @@
 #include <map>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 namespace varnel::trace {
@@ -15,35 +14,57 @@ namespace {
 
 using StageEvidence = std::map<std::string, std::vector<Evidence>>;
 
-// One slot per distinct declared id, keyed by views into the manifest's requirement ids, which
-// outlive one evaluation; the same map tells whether a tag's id is declared.
-struct CollectedEvidence {
-  std::unordered_map<std::string_view, std::size_t> slot_of;
-  std::vector<StageEvidence> slots;
-  // How many requirements still read each slot, so that the last one can take it over.
-  std::vector<std::size_t> readers;
-};
+// Sorting the manifest's requirements before evaluating them moves pointers, not traces. The
+// sorted list also files the evidence: a requirement's slot is the position of the first
+// requirement with its id, so that a repeated id, which only a hand-built manifest holds, shares
+// one slot, and the evaluation meets the slots in order.
+using SortedRequirements = std::vector<const manifest::Requirement *>;
 
-CollectedEvidence empty_collection(const std::vector<manifest::Requirement> &requirements) {
-  CollectedEvidence collected;
-  collected.slot_of.reserve(requirements.size());
+SortedRequirements sorted_by_id(const std::vector<manifest::Requirement> &requirements) {
+  SortedRequirements sorted;
+  sorted.reserve(requirements.size());
   for (const manifest::Requirement &requirement : requirements) {
-    auto [entry, added] = collected.slot_of.try_emplace(requirement.id, collected.slots.size());
-    if (added) {
-      collected.slots.emplace_back();
-      collected.readers.push_back(0);
-    }
-    ++collected.readers[entry->second];
+    sorted.push_back(&requirement);
   }
-  return collected;
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
+  return sorted;
 }
 
-// Sorting once and dropping neighbours keeps de-duplication n log n where a search per arrival
-// would grow with the square of one stage's evidence.
-void sort_unique(std::vector<Evidence> &evidence) {
-  std::sort(evidence.begin(), evidence.end());
-  evidence.erase(std::unique(evidence.begin(), evidence.end()), evidence.end());
+constexpr std::size_t no_slot = static_cast<std::size_t>(-1);
+
+// Returns the slot of `id`, or `no_slot` when no requirement declares it.
+std::size_t slot_of(const SortedRequirements &sorted, std::string_view id) {
+  const auto first = std::lower_bound(sorted.begin(), sorted.end(), id,
+                                      [](const manifest::Requirement *requirement,
+                                         std::string_view key) { return requirement->id < key; });
+  return first == sorted.end() || (*first)->id != id
+             ? no_slot
+             : static_cast<std::size_t>(first - sorted.begin());
 }
+
+// Finds stages by name in the stage order; the views point into it.
+using StagePositions = std::map<std::string_view, std::size_t, std::less<>>;
+
+StagePositions stage_positions(const std::vector<std::string> &stage_order) {
+  StagePositions positions;
+  for (std::size_t position = 0; position < stage_order.size(); ++position) {
+    positions.try_emplace(stage_order[position], position);
+  }
+  return positions;
+}
+
+// One piece of evidence with the slot of its requirement and the position of its stage. All of
+// them sit in one list, sorted once, where a map of lists per requirement would cost a few
+// allocations for each of many requirements that mostly have no evidence at all.
+struct FiledEvidence {
+  std::size_t slot = 0;
+  std::size_t stage = 0;
+  Evidence evidence;
+
+  auto operator<=>(const FiledEvidence &) const = default;
+};
 
 // Holds the texts that many findings of one evaluation repeat, each made once: a scan's records
 // arrive file by file, so the findings of one file share its path, and every finding of a kind
@@ -122,76 +143,70 @@ Finding missing_stage_finding(const support::SharedText &requirement_id,
   return finding;
 }
 
-// Calls `visit(slot, stage, evidence)` for the tags of declared ids, in scan order, and then for
-// every sign-off; `evidence` makes the item on demand. Reports the tags of undeclared ids as
-// findings when `findings` is not null.
-template <typename Visit>
-void visit_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
-                    const CollectedEvidence &collected, std::vector<Finding> *findings,
-                    SharedFindingTexts *texts, const Visit &visit) {
+// Returns every tag of a declared id and every sign-off under the slot of its requirement and the
+// position of its stage, sorted without repeats, and reports the tags of undeclared ids as
+// findings in scan order. `findings` gets room for those and for `findings_to_follow` more before
+// the first is added. Evidence for a stage outside the stage order is left out, as no trace would
+// show it.
+std::vector<FiledEvidence>
+collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
+                 const SortedRequirements &sorted, const StagePositions &positions,
+                 std::vector<Finding> &findings, SharedFindingTexts &texts,
+                 std::size_t findings_to_follow) {
+  // Looking every id up before filing sizes both lists once; a list grown by doubling would leave
+  // a trail of freed buffers as large as itself.
+  std::vector<std::size_t> tag_slots;
+  tag_slots.reserve(scan.tags.size());
+  std::size_t undeclared = 0;
   for (const scan::TagHit &hit : scan.tags) {
-    auto slot = collected.slot_of.find(hit.id);
-    if (slot == collected.slot_of.end()) {
-      if (findings != nullptr) {
-        findings->push_back(undeclared_id_finding(hit, *texts));
-      }
+    tag_slots.push_back(slot_of(sorted, hit.id));
+    undeclared += tag_slots.back() == no_slot ? 1 : 0;
+  }
+  findings.reserve(findings.size() + undeclared + findings_to_follow);
+  std::vector<FiledEvidence> filed;
+  filed.reserve(scan.tags.size() - undeclared + manifest.signoffs.size());
+  const auto file = [&](std::size_t slot, std::string_view stage, const auto &evidence) {
+    if (auto position = positions.find(stage); position != positions.end()) {
+      filed.push_back(FiledEvidence{slot, position->second, evidence()});
+    }
+  };
+  for (std::size_t i = 0; i < scan.tags.size(); ++i) {
+    const scan::TagHit &hit = scan.tags[i];
+    if (tag_slots[i] == no_slot) {
+      findings.push_back(undeclared_id_finding(hit, texts));
       continue;
     }
-    visit(slot->second, hit.stage, [&hit] { return Evidence::tag(hit.path, hit.line); });
+    file(tag_slots[i], hit.stage, [&hit] { return Evidence::tag(hit.path, hit.line); });
   }
   for (const manifest::Signoff &signoff : manifest.signoffs) {
-    auto slot = collected.slot_of.find(signoff.requirement);
-    expect_invariant(slot != collected.slot_of.end(), "signoff requirement declared");
-    visit(slot->second, signoff.stage, [&signoff] { return Evidence::signoff(signoff.url); });
+    const std::size_t slot = slot_of(sorted, signoff.requirement);
+    expect_invariant(slot != no_slot, "signoff requirement declared");
+    file(slot, signoff.stage, [&signoff] { return Evidence::signoff(signoff.url); });
   }
+  // Sorting once and dropping neighbours keeps de-duplication n log n where a search per arrival
+  // would grow with the square of one stage's evidence.
+  std::sort(filed.begin(), filed.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  return filed;
 }
 
-// Files every tag of a declared id and every sign-off under its requirement and stage, each list
-// sorted without repeats, and reports the tags of undeclared ids as findings. `findings` gets room
-// for those and for `findings_to_follow` more before the first is added.
-void collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &scan,
-                      CollectedEvidence &collected, std::vector<Finding> &findings,
-                      SharedFindingTexts &texts, std::size_t findings_to_follow) {
-  // Counting first sizes each list once; a list grown by doubling would leave a trail of freed
-  // buffers as large as itself.
-  std::vector<std::map<std::string_view, std::size_t>> counts(collected.slots.size());
-  visit_evidence(manifest, scan, collected, nullptr, nullptr,
-                 [&counts](std::size_t slot, const std::string &stage, const auto &) {
-                   ++counts[slot][stage];
-                 });
-  std::size_t declared_tags = 0;
-  for (std::size_t slot = 0; slot < counts.size(); ++slot) {
-    for (const auto &[stage, count] : counts[slot]) {
-      collected.slots[slot][std::string(stage)].reserve(count);
-      declared_tags += count;
+// Takes the evidence of `slot` over from `filed`, beginning at `next`, which it moves past it.
+StageEvidence take_slot_evidence(std::vector<FiledEvidence> &filed, std::size_t &next,
+                                 std::size_t slot, const std::vector<std::string> &stage_order) {
+  StageEvidence evidence;
+  while (next < filed.size() && filed[next].slot == slot) {
+    const std::size_t stage = filed[next].stage;
+    std::size_t end = next;
+    while (end < filed.size() && filed[end].slot == slot && filed[end].stage == stage) {
+      ++end;
+    }
+    std::vector<Evidence> &list = evidence[stage_order[stage]];
+    list.reserve(end - next);
+    for (; next < end; ++next) {
+      list.push_back(std::move(filed[next].evidence));
     }
   }
-  // Every sign-off is filed under a slot, so what the counts leave out are tags of undeclared ids.
-  const std::size_t undeclared = scan.tags.size() + manifest.signoffs.size() - declared_tags;
-  findings.reserve(findings.size() + undeclared + findings_to_follow);
-  visit_evidence(manifest, scan, collected, &findings, &texts,
-                 [&collected](std::size_t slot, const std::string &stage, const auto &evidence) {
-                   collected.slots[slot][stage].push_back(evidence());
-                 });
-  for (StageEvidence &slot : collected.slots) {
-    for (auto &[stage, evidence] : slot) {
-      sort_unique(evidence);
-    }
-  }
-}
-
-// Sorting the manifest's requirements before evaluating them moves pointers, not traces.
-std::vector<const manifest::Requirement *>
-sorted_by_id(const std::vector<manifest::Requirement> &requirements) {
-  std::vector<const manifest::Requirement *> sorted;
-  sorted.reserve(requirements.size());
-  for (const manifest::Requirement &requirement : requirements) {
-    sorted.push_back(&requirement);
-  }
-  std::stable_sort(
-      sorted.begin(), sorted.end(),
-      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
-  return sorted;
+  return evidence;
 }
 
 } // namespace
@@ -247,7 +262,7 @@ template <typename T> void release(std::vector<T> &list) { std::vector<T>().swap
 template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan &scan) {
   constexpr bool handed_over = !std::is_const_v<Scan>;
   std::vector<std::string> stage_order = manifest.stage_order();
-  CollectedEvidence collected = empty_collection(manifest.requirements);
+  const SortedRequirements sorted = sorted_by_id(manifest.requirements);
   // Room for every required stage to be missing: the list then never grows by doubling, which
   // would hold the old and the new list at once.
   std::size_t missing_at_most = 0;
@@ -256,8 +271,9 @@ template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan
   }
   std::vector<Finding> findings;
   SharedFindingTexts texts;
-  collect_evidence(manifest, scan, collected, findings, texts,
-                   scan.malformed.size() + scan.errors.size() + missing_at_most);
+  std::vector<FiledEvidence> filed =
+      collect_evidence(manifest, scan, sorted, stage_positions(stage_order), findings, texts,
+                       scan.malformed.size() + scan.errors.size() + missing_at_most);
   if constexpr (handed_over) {
     release(scan.tags);
   }
@@ -273,16 +289,23 @@ template <typename Scan> Trace evaluate(const manifest::Manifest &manifest, Scan
   }
 
   std::vector<RequirementTrace> requirements;
-  requirements.reserve(manifest.requirements.size());
+  requirements.reserve(sorted.size());
   MissingStageTexts stage_texts;
-  for (const manifest::Requirement *requirement : sorted_by_id(manifest.requirements)) {
-    const std::size_t slot = collected.slot_of.at(requirement->id);
+  std::size_t next_filed = 0;
+  StageEvidence evidence;
+  for (std::size_t position = 0; position < sorted.size(); ++position) {
+    const manifest::Requirement &requirement = *sorted[position];
+    const auto same_id = [&](std::size_t other) { return sorted[other]->id == requirement.id; };
+    if (position == 0 || !same_id(position - 1)) {
+      evidence = take_slot_evidence(filed, next_filed, position, stage_order);
+    }
     // A repeated id, which only a hand-built manifest holds, reads the same evidence again.
-    StageEvidence evidence =
-        --collected.readers[slot] == 0 ? std::move(collected.slots[slot]) : collected.slots[slot];
-    requirements.push_back(
-        trace_requirement(*requirement, std::move(evidence), stage_order, findings, stage_texts));
+    const bool last_reader = position + 1 == sorted.size() || !same_id(position + 1);
+    requirements.push_back(trace_requirement(requirement,
+                                             last_reader ? std::move(evidence) : evidence,
+                                             stage_order, findings, stage_texts));
   }
+  release(filed);
   sort_findings(findings);
 
   return Trace{std::move(requirements), std::move(findings), std::move(stage_order),

@@ -218,6 +218,33 @@ TEST(BuildTrace, ReportsBrokenInvariantsByTheirExpectationText) {
   EXPECT_EQ(what_of([&] { build_trace(unknown_stage, {}); }), "stage in map");
 }
 
+// Evidence is filed by the requirements' sorted positions; a repeated id, which only a hand-built
+// manifest holds, must give each of its requirements the evidence, and its neighbours theirs.
+TEST(BuildTrace, GivesEveryRequirementOfARepeatedIdTheSameEvidence) {
+  manifest::Manifest manifest;
+  manifest.requirements = {requirement("REQ-2", {"impl"}), requirement("REQ-1", {}),
+                           requirement("REQ-3", {}), requirement("REQ-2", {"doc"})};
+  manifest.signoffs = {{"REQ-2", "doc", "https://d"}};
+  scan::ScanResult scan;
+  scan.tags = {hit("impl", "REQ-3", "c.rs", 3), hit("impl", "REQ-2", "b.rs", 2),
+               hit("impl", "REQ-1", "a.rs", 1)};
+
+  Trace trace = build_trace(manifest, scan);
+
+  std::vector<std::string> rows;
+  for (const RequirementTrace &traced : trace.requirements) {
+    rows.push_back(traced.id + " doc " + describe(traced.stages.at("doc")) + " impl " +
+                   describe(traced.stages.at("impl")));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "REQ-1 doc incomplete [] impl complete [a.rs:1]",
+                      "REQ-2 doc complete [url https://d] impl complete [b.rs:2]",
+                      "REQ-2 doc complete [url https://d] impl complete [b.rs:2]",
+                      "REQ-3 doc incomplete [] impl complete [c.rs:3]",
+                  }));
+  EXPECT_TRUE(trace.findings.empty());
+}
+
 TEST(TraceSummary, CountsCompleteAndIncompleteRequirements) {
   manifest::Manifest manifest;
   manifest.requirements = {requirement("REQ-1", {"impl"}), requirement("REQ-2", {"impl", "doc"}),

@@ -28,39 +28,64 @@ struct Family {
   bool memory_goal; // the manifest family's goal is on time only
 };
 
-void run_family(benchmark::State &state, const Family &family, std::size_t n,
-                const Launcher &launcher, BenchSummary &summary) {
-  const ScratchDir scratch;
-  const std::filesystem::path repo_root = scratch.path() / "repo";
-  const GeneratedRepo repo = family.generate(repo_root, n);
-  const std::filesystem::path contract = scratch.path() / "contract.json";
+// One size of a family: its generated repository and what its runs measured.
+struct SizeRuns {
+  std::size_t n = 0;
+  std::filesystem::path root;
+  GeneratedRepo repo;
   std::vector<double> times;
   double peak_mb = 0;
   std::uint64_t json_bytes = 0;
   bool succeeded = true;
-  for (auto _ : state) {
-    const ChildRun run =
-        launcher.run({VARNEL_TOOL_PATH,
-                      {"change", "compile", repo.target, "--json", "--root", repo_root.string()},
-                      contract,
-                      child_memory_limit_mb});
-    state.SetIterationTime(run.seconds);
-    times.push_back(run.seconds);
-    peak_mb = std::max(peak_mb, run.peak_mb);
-    json_bytes = std::max(json_bytes, run.stdout_bytes);
-    succeeded = succeeded && run.succeeded;
+};
+
+// Runs the sizes of one family in turn, round after round, so that a change in the machine's load
+// falls on every size alike instead of on whichever size happened to run then; the growth ratios
+// compare sizes measured side by side.
+void run_family(benchmark::State &state, const Family &family, const std::vector<std::size_t> &ns,
+                const Launcher &launcher, BenchSummary &summary) {
+  const ScratchDir scratch;
+  const std::filesystem::path contract = scratch.path() / "contract.json";
+  std::vector<SizeRuns> sizes;
+  for (const std::size_t n : ns) {
+    SizeRuns size;
+    size.n = n;
+    size.root = scratch.path() / fmt::format("repo-{}", n);
+    size.repo = family.generate(size.root, n);
+    sizes.push_back(std::move(size));
   }
-  state.counters["peak_MB"] = peak_mb;
-  state.counters["json_MB"] = static_cast<double>(json_bytes) / megabyte;
+  for (auto _ : state) {
+    double round_seconds = 0;
+    for (SizeRuns &size : sizes) {
+      const ChildRun run = launcher.run(
+          {VARNEL_TOOL_PATH,
+           {"change", "compile", size.repo.target, "--json", "--root", size.root.string()},
+           contract,
+           child_memory_limit_mb});
+      round_seconds += run.seconds;
+      size.times.push_back(run.seconds);
+      size.peak_mb = std::max(size.peak_mb, run.peak_mb);
+      size.json_bytes = std::max(size.json_bytes, run.stdout_bytes);
+      size.succeeded = size.succeeded && run.succeeded;
+    }
+    state.SetIterationTime(round_seconds);
+  }
+  bool succeeded = true;
+  for (const SizeRuns &size : sizes) {
+    state.counters[fmt::format("peak_MB_{}", size.n)] = size.peak_mb;
+    succeeded = succeeded && size.succeeded;
+    SizeResult result{family.name,  size.n,       median(size.times),
+                      size.peak_mb, std::nullopt, size.succeeded};
+    if (family.memory_goal) {
+      result.memory_goal_mb =
+          static_cast<double>(size.json_bytes + 2 * size.repo.largest_file) / megabyte +
+          memory_allowance_mb;
+    }
+    record(summary, std::move(result));
+  }
   if (!succeeded) {
     state.SkipWithError("the tool failed on this input");
   }
-  SizeResult result{family.name, n, median(times), peak_mb, std::nullopt, succeeded};
-  if (family.memory_goal) {
-    result.memory_goal_mb =
-        static_cast<double>(json_bytes + 2 * repo.largest_file) / megabyte + memory_allowance_mb;
-  }
-  record(summary, std::move(result));
 }
 
 } // namespace
@@ -83,15 +108,14 @@ void register_tool_benchmarks(const BenchOptions &options, const Launcher &launc
   for (const Family &family : families) {
     const auto base = static_cast<std::size_t>(
         std::max(1.0, std::round(static_cast<double>(family.base_n) * options.scale)));
-    for (const std::size_t n : {base, 2 * base, 4 * base}) {
-      benchmark::RegisterBenchmark(fmt::format("tool/{}/{}", family.name, n).c_str(),
-                                   [family, n, &launcher, &summary](benchmark::State &state) {
-                                     run_family(state, family, n, launcher, summary);
-                                   })
-          ->Iterations(options.repetitions)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
-    }
+    const std::vector<std::size_t> ns = {base, 2 * base, 4 * base};
+    benchmark::RegisterBenchmark(fmt::format("tool/{}", family.name).c_str(),
+                                 [family, ns, &launcher, &summary](benchmark::State &state) {
+                                   run_family(state, family, ns, launcher, summary);
+                                 })
+        ->Iterations(options.repetitions)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   }
 }
 

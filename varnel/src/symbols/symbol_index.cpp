@@ -145,10 +145,21 @@ std::optional<SymbolIndex> build_index(std::string_view text, SymbolLanguage lan
   if (!prune) {
     rules.subtree_triggers = {};
   }
-  std::optional<TsCursor> cursor(std::in_place, ts_tree_root_node(tree.get()));
-  SymbolIndex index = walk_syntax_tree(*cursor, text, rules, work);
-  work.ancestor_kind_checks += cursor->ancestor_kind_checks();
-  cursor.reset();
+  // The reference walk keeps to tree-sitter's own cursor, so that comparing the two also checks
+  // the cursor that reads the runtime's tree.
+  const auto walk = [&](auto &cursor) {
+    SymbolIndex walked = walk_syntax_tree(cursor, text, rules, work);
+    work.ancestor_kind_checks += cursor.ancestor_kind_checks();
+    return walked;
+  };
+  SymbolIndex index;
+  if (prune) {
+    TsListCursor cursor(ts_tree_root_node(tree.get()));
+    index = walk(cursor);
+  } else {
+    TsCursor cursor(ts_tree_root_node(tree.get()));
+    index = walk(cursor);
+  }
   tree.reset();
   finish_symbol_index(index);
   return index;

@@ -1,5 +1,9 @@
 #include "symbols/ts_node.hpp"
 
+#include <visible_children.h>
+
+#include <algorithm>
+
 namespace varnel::symbols {
 
 std::optional<TsNode> TsNode::parent() const {
@@ -162,6 +166,61 @@ bool TsCursor::goto_parent() {
   path_.ancestors.pop_back();
   path_.has_memo_kind.pop_back();
   siblings_left_.pop_back();
+  return true;
+}
+
+TsListCursor::~TsListCursor() {
+  if (path_.child_cursor) {
+    ts_tree_cursor_delete(&*path_.child_cursor);
+  }
+}
+
+bool TsListCursor::goto_first_child() {
+  const std::uint32_t count = ts_node_child_count(current_);
+  if (count == 0) {
+    return false;
+  }
+  const std::size_t depth = path_.ancestors.size();
+  if (levels_.size() == depth) {
+    levels_.emplace_back();
+  }
+  Level &level = levels_[depth];
+  level.children.resize(count);
+  const std::uint32_t listed =
+      varnel_ts_node_visible_children(current_, level.children.data(), count);
+  // The count and the list come from the same tree, so they agree; should they not, the list
+  // that was written is the one to trust.
+  level.children.resize(std::min(listed, count));
+  if (level.children.empty()) {
+    return false;
+  }
+  level.index = 0;
+  path_.ancestors.push_back(current_);
+  path_.has_memo_kind.push_back(-1);
+  current_ = level.children.front();
+  return true;
+}
+
+bool TsListCursor::goto_next_sibling() {
+  const std::size_t depth = path_.ancestors.size();
+  if (depth == 0) {
+    return false;
+  }
+  Level &level = levels_[depth - 1];
+  if (level.index + 1 >= level.children.size()) {
+    return false;
+  }
+  current_ = level.children[++level.index];
+  return true;
+}
+
+bool TsListCursor::goto_parent() {
+  if (path_.ancestors.empty()) {
+    return false;
+  }
+  current_ = path_.ancestors.back();
+  path_.ancestors.pop_back();
+  path_.has_memo_kind.pop_back();
   return true;
 }
 

@@ -113,4 +113,40 @@ private:
 
 static_assert(SyntaxCursor<TsCursor>);
 
+// Walks a tree-sitter tree as `TsCursor` does, visiting the same nodes in the same order, but lists
+// each node's children at once straight from the runtime's tree: a step of tree-sitter's cursor
+// costs several times as much, which on a large tree adds a tenth to the parse. `TsCursor`, on
+// tree-sitter's public interface alone, stays the reference this one is checked against.
+class TsListCursor {
+public:
+  // Starts on `root`, which must not be a null node and counts as having no parent.
+  explicit TsListCursor(TSNode root) : current_(root) {}
+  TsListCursor(const TsListCursor &) = delete;
+  TsListCursor &operator=(const TsListCursor &) = delete;
+  ~TsListCursor();
+
+  // Returns the current node, valid until the cursor leaves it.
+  TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
+  bool goto_first_child();
+  bool goto_next_sibling();
+  bool goto_parent();
+
+  // Returns the ancestors whose kind was compared for nodes this cursor handed out.
+  std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }
+
+private:
+  // The children of one ancestor of the current node, and which of them is on the path.
+  struct Level {
+    std::vector<TSNode> children;
+    std::size_t index = 0;
+  };
+
+  TSNode current_;
+  TsPath path_;
+  // One level per ancestor below the start; deeper entries keep their lists' memory for reuse.
+  std::vector<Level> levels_;
+};
+
+static_assert(SyntaxCursor<TsListCursor>);
+
 } // namespace varnel::symbols

@@ -22,8 +22,24 @@ std::optional<TsNode> TsNode::parent() const {
 }
 
 std::optional<TsNode> TsNode::child_by_field(std::string_view field) const {
-  const TSNode child =
-      ts_node_child_by_field_name(node_, field.data(), static_cast<std::uint32_t>(field.size()));
+  TSNode child;
+  if (path_ == nullptr) {
+    child =
+        ts_node_child_by_field_name(node_, field.data(), static_cast<std::uint32_t>(field.size()));
+  } else {
+    auto known = std::find_if(path_->field_ids.begin(), path_->field_ids.end(),
+                              [field](const auto &entry) { return entry.first == field; });
+    if (known == path_->field_ids.end()) {
+      const TSFieldId id = ts_language_field_id_for_name(
+          ts_node_language(node_), field.data(), static_cast<std::uint32_t>(field.size()));
+      known = path_->field_ids.insert(path_->field_ids.end(), {field, id});
+    }
+    // A name the grammar does not know has no number, and no child is under it.
+    if (known->second == 0) {
+      return std::nullopt;
+    }
+    child = ts_node_child_by_field_id(node_, known->second);
+  }
   if (ts_node_is_null(child)) {
     return std::nullopt;
   }
@@ -176,28 +192,26 @@ TsListCursor::~TsListCursor() {
 }
 
 bool TsListCursor::goto_first_child() {
-  const std::uint32_t count = ts_node_child_count(current_);
-  if (count == 0) {
-    return false;
-  }
   const std::size_t depth = path_.ancestors.size();
   if (levels_.size() == depth) {
     levels_.emplace_back();
   }
   Level &level = levels_[depth];
-  level.children.resize(count);
-  const std::uint32_t listed =
-      varnel_ts_node_visible_children(current_, level.children.data(), count);
-  // The count and the list come from the same tree, so they agree; should they not, the list
-  // that was written is the one to trust.
-  level.children.resize(std::min(listed, count));
-  if (level.children.empty()) {
+  std::uint32_t count =
+      varnel_ts_node_visible_children(current_, level.children.get(), level.capacity);
+  if (count > level.capacity) {
+    level.children = std::make_unique_for_overwrite<TSNode[]>(count);
+    level.capacity = count;
+    count = varnel_ts_node_visible_children(current_, level.children.get(), level.capacity);
+  }
+  if (count == 0) {
     return false;
   }
+  level.count = count;
   level.index = 0;
   path_.ancestors.push_back(current_);
   path_.has_memo_kind.push_back(-1);
-  current_ = level.children.front();
+  current_ = level.children[0];
   return true;
 }
 
@@ -207,7 +221,7 @@ bool TsListCursor::goto_next_sibling() {
     return false;
   }
   Level &level = levels_[depth - 1];
-  if (level.index + 1 >= level.children.size()) {
+  if (level.index + 1 >= level.count) {
     return false;
   }
   current_ = level.children[++level.index];

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <tree_sitter/api.h>
@@ -34,6 +36,9 @@ struct TsPath {
   // A tree cursor reused to look through a node's children, so that a lookup allocates nothing
   // once the cursor has grown; deleted by the `TsCursor` that owns the path.
   std::optional<TSTreeCursor> child_cursor;
+  // The grammar's number of each field name asked for so far, which tree-sitter would otherwise
+  // find by comparing the name with every field name of the grammar.
+  std::vector<std::pair<std::string_view, TSFieldId>> field_ids;
 };
 
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
@@ -135,10 +140,13 @@ public:
   std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }
 
 private:
-  // The children of one ancestor of the current node, and which of them is on the path.
+  // The children of one ancestor of the current node, and which of them is on the path; the
+  // memory is kept for the next node listed at that depth, and never cleared first.
   struct Level {
-    std::vector<TSNode> children;
-    std::size_t index = 0;
+    std::unique_ptr<TSNode[]> children;
+    std::uint32_t capacity = 0;
+    std::uint32_t count = 0;
+    std::uint32_t index = 0;
   };
 
   TSNode current_;

@@ -40,7 +40,8 @@ uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capa
   Frame *stack = local;
   uint32_t stack_capacity = sizeof local / sizeof local[0];
   uint32_t depth = 0;
-  const Length start = {ts_node_start_byte(node), ts_node_start_point(node)};
+  // Where `ts_node_start_byte` and `ts_node_start_point` read the node's start (node.c).
+  const Length start = {node.context[0], {node.context[1], node.context[2]}};
   stack[depth++] = frame_for(tree, root, start);
   uint32_t count = 0;
   while (depth > 0) {

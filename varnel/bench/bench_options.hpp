@@ -9,7 +9,7 @@ namespace varnel::bench {
 // `repetitions` is how often each whole-tool run and each floor pair is repeated for its median.
 struct BenchOptions {
   double scale = 1.0;
-  int repetitions = 3;
+  int repetitions = 5;
 };
 
 // Each registers one group of benchmarks with Google Benchmark; the benchmarks add their results

@@ -19,17 +19,9 @@ using namespace std::string_literals;
 std::vector<bool> repeats_of(std::string_view text) {
   ListingRepeats repeats(text);
   std::vector<bool> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    const std::string_view entry = text.substr(start, end - start);
-    if (!entry.empty()) {
-      out.push_back(repeats.seen(entry));
-    }
-    start = end + 1;
+  std::size_t at = 0;
+  while (const auto entry = next_listed_path(text, at)) {
+    out.push_back(repeats.seen(*entry));
   }
   return out;
 }
@@ -38,17 +30,9 @@ std::vector<bool> repeats_of(std::string_view text) {
 std::vector<bool> repeats_by_set(std::string_view text) {
   std::set<std::string_view> earlier;
   std::vector<bool> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    const std::string_view entry = text.substr(start, end - start);
-    if (!entry.empty()) {
-      out.push_back(!earlier.insert(entry).second);
-    }
-    start = end + 1;
+  std::size_t at = 0;
+  while (const auto entry = next_listed_path(text, at)) {
+    out.push_back(!earlier.insert(*entry).second);
   }
   return out;
 }

@@ -11,9 +11,8 @@
 #include "bench_options.hpp"
 #include "floor_timing.hpp"
 #include "generators.hpp"
+#include "symbols/grammars.hpp"
 #include "symbols/symbol_index.hpp"
-
-extern "C" const TSLanguage *tree_sitter_cpp(void);
 
 namespace varnel::bench {
 

@@ -10,20 +10,9 @@
 
 #include <tree_sitter/api.h>
 
+#include "symbols/grammars.hpp"
 #include "symbols/symbol_rules.hpp"
 #include "symbols/ts_node.hpp"
-
-extern "C" {
-const TSLanguage *tree_sitter_rust(void);
-const TSLanguage *tree_sitter_python(void);
-const TSLanguage *tree_sitter_cpp(void);
-const TSLanguage *tree_sitter_javascript(void);
-const TSLanguage *tree_sitter_typescript(void);
-const TSLanguage *tree_sitter_tsx(void);
-const TSLanguage *tree_sitter_bash(void);
-const TSLanguage *tree_sitter_powershell(void);
-const TSLanguage *tree_sitter_yaml(void);
-}
 
 namespace varnel::symbols {
 

@@ -30,8 +30,8 @@ std::optional<TsNode> TsNode::child_by_field(std::string_view field) const {
     auto known = std::find_if(path_->field_ids.begin(), path_->field_ids.end(),
                               [field](const auto &entry) { return entry.first == field; });
     if (known == path_->field_ids.end()) {
-      const TSFieldId id = ts_language_field_id_for_name(
-          ts_node_language(node_), field.data(), static_cast<std::uint32_t>(field.size()));
+      const TSFieldId id = ts_language_field_id_for_name(ts_node_language(node_), field.data(),
+                                                         static_cast<std::uint32_t>(field.size()));
       known = path_->field_ids.insert(path_->field_ids.end(), {field, id});
     }
     // A name the grammar does not know has no number, and no child is under it.
@@ -142,20 +142,20 @@ bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
 
 TsCursor::TsCursor(TSNode root) : cursor_(ts_tree_cursor_new(root)), current_(root) {}
 
-TsCursor::~TsCursor() {
-  ts_tree_cursor_delete(&cursor_);
-  if (path_.child_cursor) {
-    ts_tree_cursor_delete(&*path_.child_cursor);
+TsPath::~TsPath() {
+  if (child_cursor) {
+    ts_tree_cursor_delete(&*child_cursor);
   }
 }
+
+TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
 
 bool TsCursor::goto_first_child() {
   const std::uint32_t children = ts_node_child_count(current_);
   if (children == 0 || !ts_tree_cursor_goto_first_child(&cursor_)) {
     return false;
   }
-  path_.ancestors.push_back(current_);
-  path_.has_memo_kind.push_back(-1);
+  path_.push(current_);
   siblings_left_.push_back(children - 1);
   current_ = ts_tree_cursor_current_node(&cursor_);
   return true;
@@ -178,17 +178,9 @@ bool TsCursor::goto_parent() {
   if (path_.ancestors.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
     return false;
   }
-  current_ = path_.ancestors.back();
-  path_.ancestors.pop_back();
-  path_.has_memo_kind.pop_back();
+  current_ = path_.pop();
   siblings_left_.pop_back();
   return true;
-}
-
-TsListCursor::~TsListCursor() {
-  if (path_.child_cursor) {
-    ts_tree_cursor_delete(&*path_.child_cursor);
-  }
 }
 
 bool TsListCursor::goto_first_child() {
@@ -209,8 +201,7 @@ bool TsListCursor::goto_first_child() {
   }
   level.count = count;
   level.index = 0;
-  path_.ancestors.push_back(current_);
-  path_.has_memo_kind.push_back(-1);
+  path_.push(current_);
   current_ = level.children[0];
   return true;
 }
@@ -232,9 +223,7 @@ bool TsListCursor::goto_parent() {
   if (path_.ancestors.empty()) {
     return false;
   }
-  current_ = path_.ancestors.back();
-  path_.ancestors.pop_back();
-  path_.has_memo_kind.pop_back();
+  current_ = path_.pop();
   return true;
 }
 

@@ -34,11 +34,29 @@ struct TsPath {
   KindClassifier kind_classifier = nullptr;
   std::vector<std::uint8_t> kind_classes;
   // A tree cursor reused to look through a node's children, so that a lookup allocates nothing
-  // once the cursor has grown; deleted by the `TsCursor` that owns the path.
+  // once the cursor has grown; deleted with the path.
   std::optional<TSTreeCursor> child_cursor;
   // The grammar's number of each field name asked for so far, which tree-sitter would otherwise
   // find by comparing the name with every field name of the grammar.
   std::vector<std::pair<std::string_view, TSFieldId>> field_ids;
+
+  TsPath() = default;
+  TsPath(const TsPath &) = delete;
+  TsPath &operator=(const TsPath &) = delete;
+  ~TsPath();
+
+  // Makes `node` the innermost ancestor, as a cursor moves to its first child.
+  void push(TSNode node) {
+    ancestors.push_back(node);
+    has_memo_kind.push_back(-1);
+  }
+  // Drops the innermost ancestor and returns it, as a cursor moves up to it.
+  TSNode pop() {
+    const TSNode node = ancestors.back();
+    ancestors.pop_back();
+    has_memo_kind.pop_back();
+    return node;
+  }
 };
 
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
@@ -128,7 +146,6 @@ public:
   explicit TsListCursor(TSNode root) : current_(root) {}
   TsListCursor(const TsListCursor &) = delete;
   TsListCursor &operator=(const TsListCursor &) = delete;
-  ~TsListCursor();
 
   // Returns the current node, valid until the cursor leaves it.
   TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }

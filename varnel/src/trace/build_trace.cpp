@@ -209,10 +209,6 @@ StageEvidence take_slot_evidence(std::vector<FiledEvidence> &filed, std::size_t 
   return evidence;
 }
 
-} // namespace
-
-namespace {
-
 RequirementTrace trace_requirement(const manifest::Requirement &requirement,
                                    StageEvidence collected,
                                    const std::vector<std::string> &stage_order,

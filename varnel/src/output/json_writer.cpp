@@ -180,22 +180,6 @@ void JsonWriter::boolean(bool value) {
 }
 
 void write_optional(JsonWriter &writer, std::string_view name,
-                    const std::optional<std::string> &value) {
-  if (value) {
-    writer.key(name);
-    writer.string(*value);
-  }
-}
-
-void write_optional(JsonWriter &writer, std::string_view name,
-                    const std::optional<support::SharedText> &value) {
-  if (value) {
-    writer.key(name);
-    writer.string(*value);
-  }
-}
-
-void write_optional(JsonWriter &writer, std::string_view name,
                     const std::optional<std::uint64_t> &value) {
   if (value) {
     writer.key(name);

@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
-
-#include "support/shared_text.hpp"
 
 namespace varnel::output {
 
@@ -108,15 +107,16 @@ void stream_json(std::string_view refusal, Write write, const JsonSink &sink) {
   writer.finish();
 }
 
-// Writes the member `name` with `value` when present; an absent value leaves the member out,
-// never writes null.
-void write_optional(JsonWriter &writer, std::string_view name,
-                    const std::optional<std::string> &value);
-
-// Writes the member `name` with `value` when present; an absent value leaves the member out,
-// never writes null.
-void write_optional(JsonWriter &writer, std::string_view name,
-                    const std::optional<support::SharedText> &value);
+// Writes the member `name` with the text `value` when present; an absent value leaves the member
+// out, never writes null.
+template <typename Text>
+requires std::is_convertible_v<const Text &, std::string_view>
+void write_optional(JsonWriter &writer, std::string_view name, const std::optional<Text> &value) {
+  if (value) {
+    writer.key(name);
+    writer.string(*value);
+  }
+}
 
 // Writes the member `name` with `value` when present; an absent value leaves the member out,
 // never writes null.

@@ -112,15 +112,7 @@ public:
   Walk(std::string_view text, TokenSink &sink) : text_(text), sink_(sink) {}
 
   void run() {
-    // Every token starts with a '[', so past the last one only a token already open can end.
-    const std::size_t last_open = support::find_last_byte(text_, '[');
-    if (last_open == none) {
-      return;
-    }
     for (base_ = 0; base_ < text_.size(); base_ += blocks_ * block_bytes) {
-      if (bracket_ == none && at_ > last_open) {
-        return;
-      }
       blocks_ = std::min(chunk_blocks, (text_.size() - base_ + block_bytes - 1) / block_bytes);
       classify();
       walk_chunk();
@@ -434,6 +426,34 @@ private:
   std::uint64_t single_ends_[chunk_blocks];  // the first byte of "'''"
 };
 
+// Returns the position of the last ']' in `text` that closes a tag-shaped token, wherever it
+// lies, or none: a token runs from a '[' to the next ']' with no '[' or line feed between. Looking
+// back from the end costs a backward search and a glance at each bracket pair, so the walk, which
+// costs far more a byte, can stop there: most files hold no tag at all, and most of the rest hold
+// their last one well before their end.
+std::size_t last_tag_shaped_close(std::string_view text) {
+  std::size_t end = text.size(); // the bytes still to look at are those before `end`
+  while (true) {
+    const std::size_t close = support::find_last_byte(text.substr(0, end), ']');
+    if (close == none) {
+      return none;
+    }
+    std::size_t stop = close; // the byte before the token, once found
+    while (stop > 0 && text[stop - 1] != '[' && text[stop - 1] != ']' && text[stop - 1] != '\n') {
+      --stop;
+    }
+    if (stop == 0) {
+      return none; // nothing before it can open or close a token
+    }
+    --stop;
+    if (text[stop] == '[' && is_tag_shaped(text.substr(stop + 1, close - stop - 1))) {
+      return close;
+    }
+    // A ']' before the token may close one of its own.
+    end = text[stop] == ']' ? stop + 1 : stop;
+  }
+}
+
 template <Rule R> void walk(std::string_view text, TokenSink &sink) {
   Walk<R> walk(text, sink);
   walk.run();
@@ -442,6 +462,13 @@ template <Rule R> void walk(std::string_view text, TokenSink &sink) {
 } // namespace
 
 void find_comment_tokens(std::string_view text, SourceKind kind, TokenSink &sink) {
+  // Cut after that ']', the text yields the same tokens: any pattern the walk looks for ("//",
+  // "*/", a quote, an escape) that would reach past the cut needs a byte other than ']' there.
+  const std::size_t last_close = last_tag_shaped_close(text);
+  if (last_close == none) {
+    return;
+  }
+  text = text.substr(0, last_close + 1);
   switch (rule_of(kind)) {
   case Rule::CLike:
     walk<Rule::CLike>(text, sink);

@@ -116,6 +116,12 @@ TEST(CommentTokens, FindsTheTokensOfCommentsOnly) {
       {"star_star_slash_closes", SourceKind::CLike, "/* x **/ [c->d] // [a->b]\n", {"a->b@1"}},
       {"four_quotes_open", SourceKind::Python, "\"\"\"\" [a->b]\n[c->d]\n\"\"\"",
        {"a->b@1", "c->d@2"}},
+      // What follows the last token that can be a tag, which the walk need not read.
+      {"untagged_brackets_after_tag", SourceKind::CLike,
+       "// [impl->REQ-A] a[i] [X->y] [p->q\nx = [c->d]; [->] []\n", {"impl->REQ-A@1"}},
+      {"close_right_after_tag", SourceKind::CLike, "// [a->b]]\n", {"a->b@1"}},
+      {"stray_close_on_next_line", SourceKind::Markdown, "[a->b]\nx]\n", {"a->b@1"}},
+      {"tag_before_nothing_closes", SourceKind::Markdown, "[a->b] [c", {"a->b@1"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,29 +10,26 @@
 #include "./subtree.h"
 #include "./tree.h"
 
-// One node whose children are being listed: the node itself at the bottom of the stack, hidden
-// nodes above it, whose own children take their place in the list.
+// One node whose children are being listed: the node itself at the bottom, hidden nodes above it,
+// whose own children take their place in the list. The innermost one lives in local variables, so
+// that the compiler keeps it in registers; the outer ones wait on a stack.
 typedef struct {
-  Subtree parent;
+  const Subtree *children;
+  uint32_t child_count;
   const TSSymbol *alias_sequence;
   Length position;
   uint32_t child_index;
   uint32_t structural_child_index;
 } Frame;
 
-static Frame frame_for(const TSTree *tree, const Subtree *subtree, Length position) {
-  Frame frame = {*subtree, NULL, position, 0, 0};
-  if (ts_subtree_child_count(*subtree) > 0) {
-    frame.alias_sequence =
-        ts_language_alias_sequence(tree->language, subtree->ptr->production_id);
-  }
-  return frame;
+static const TSSymbol *alias_sequence_of(const TSTree *tree, Subtree subtree) {
+  return ts_language_alias_sequence(tree->language, subtree.ptr->production_id);
 }
 
 uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capacity) {
   const TSTree *tree = node.tree;
-  const Subtree *root = (const Subtree *)node.id;
-  if (ts_subtree_child_count(*root) == 0) {
+  const Subtree root = *(const Subtree *)node.id;
+  if (ts_subtree_child_count(root) == 0) {
     return 0;
   }
   // Hidden nodes rarely nest more than a few deep; a deeper nesting moves to the heap.
@@ -40,34 +37,54 @@ uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capa
   Frame *stack = local;
   uint32_t stack_capacity = sizeof local / sizeof local[0];
   uint32_t depth = 0;
+  const Subtree *children = ts_subtree_children(root);
+  uint32_t child_count = root.ptr->child_count;
+  const TSSymbol *alias_sequence = alias_sequence_of(tree, root);
   // Where `ts_node_start_byte` and `ts_node_start_point` read the node's start (node.c).
-  const Length start = {node.context[0], {node.context[1], node.context[2]}};
-  stack[depth++] = frame_for(tree, root, start);
+  Length position = {node.context[0], {node.context[1], node.context[2]}};
+  uint32_t child_index = 0;
+  uint32_t structural_child_index = 0;
   uint32_t count = 0;
-  while (depth > 0) {
-    Frame *frame = &stack[depth - 1];
-    if (frame->child_index == frame->parent.ptr->child_count) {
-      // The parent's position already stands past the hidden node, whose extent is its children's.
-      --depth;
+  for (;;) {
+    if (child_index == child_count) {
+      if (depth == 0) {
+        break;
+      }
+      // The outer node's position already stands past the hidden node, whose extent is its
+      // children's.
+      const Frame *outer = &stack[--depth];
+      children = outer->children;
+      child_count = outer->child_count;
+      alias_sequence = outer->alias_sequence;
+      position = outer->position;
+      child_index = outer->child_index;
+      structural_child_index = outer->structural_child_index;
       continue;
     }
-    const Subtree *child = &ts_subtree_children(frame->parent)[frame->child_index];
+    const Subtree *child = &children[child_index];
     TSSymbol alias = 0;
     if (!ts_subtree_extra(*child)) {
-      if (frame->alias_sequence) {
-        alias = frame->alias_sequence[frame->structural_child_index];
+      if (alias_sequence) {
+        alias = alias_sequence[structural_child_index];
       }
-      frame->structural_child_index++;
+      structural_child_index++;
     }
-    if (frame->child_index > 0) {
-      frame->position = length_add(frame->position, ts_subtree_padding(*child));
+    if (child_index > 0) {
+      position = length_add(position, ts_subtree_padding(*child));
     }
-    const Length child_position = frame->position;
-    frame->position = length_add(frame->position, ts_subtree_size(*child));
-    frame->child_index++;
+    const Length child_position = position;
+    position = length_add(position, ts_subtree_size(*child));
+    child_index++;
     if (ts_subtree_visible(*child) || alias) {
       if (count < capacity) {
-        out[count] = ts_node_new(tree, child, child_position, alias);
+        // As `ts_node_new` (node.c) makes it.
+        TSNode *listed = &out[count];
+        listed->context[0] = child_position.bytes;
+        listed->context[1] = child_position.extent.row;
+        listed->context[2] = child_position.extent.column;
+        listed->context[3] = alias;
+        listed->id = child;
+        listed->tree = tree;
       }
       ++count;
     } else if (ts_subtree_child_count(*child) > 0 && child->ptr->visible_child_count > 0) {
@@ -81,7 +98,15 @@ uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capa
         }
         stack_capacity = grown;
       }
-      stack[depth++] = frame_for(tree, child, child_position);
+      const Frame outer = {children,      child_count, alias_sequence,
+                           position,      child_index, structural_child_index};
+      stack[depth++] = outer;
+      children = ts_subtree_children(*child);
+      child_count = child->ptr->child_count;
+      alias_sequence = alias_sequence_of(tree, *child);
+      position = child_position;
+      child_index = 0;
+      structural_child_index = 0;
     }
   }
   if (stack != local) {

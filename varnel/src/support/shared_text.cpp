@@ -32,19 +32,6 @@ SharedText &SharedText::operator=(SharedText &&other) noexcept {
   return *this;
 }
 
-std::string_view SharedText::view() const noexcept {
-  if (block_ == nullptr) {
-    return {};
-  }
-  return {reinterpret_cast<const char *>(block_) + sizeof(Block), block_->size};
-}
-
-void SharedText::retain() const noexcept {
-  if (block_ != nullptr) {
-    block_->references.fetch_add(1, std::memory_order_relaxed);
-  }
-}
-
 void SharedText::release() noexcept {
   if (block_ == nullptr) {
     return;

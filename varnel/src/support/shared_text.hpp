@@ -25,9 +25,18 @@ public:
   SharedText(SharedText &&other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   SharedText &operator=(const SharedText &other) noexcept;
   SharedText &operator=(SharedText &&other) noexcept;
-  ~SharedText() { release(); }
+  ~SharedText() {
+    if (block_ != nullptr) {
+      release();
+    }
+  }
 
-  std::string_view view() const noexcept;
+  std::string_view view() const noexcept {
+    if (block_ == nullptr) {
+      return {};
+    }
+    return {reinterpret_cast<const char *>(block_) + sizeof(Block), block_->size};
+  }
   operator std::string_view() const noexcept { return view(); }
   // Returns an owned copy, for callers that build text around it.
   std::string str() const { return std::string(view()); }
@@ -64,7 +73,12 @@ private:
 
   Block *block_ = nullptr;
 
-  void retain() const noexcept;
+  // Inline, as every copy of a finding takes one.
+  void retain() const noexcept {
+    if (block_ != nullptr) {
+      block_->references.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
   void release() noexcept;
 };
 

@@ -26,9 +26,13 @@ SortedRequirements sorted_by_id(const std::vector<manifest::Requirement> &requir
   for (const manifest::Requirement &requirement : requirements) {
     sorted.push_back(&requirement);
   }
-  std::stable_sort(
-      sorted.begin(), sorted.end(),
-      [](const manifest::Requirement *a, const manifest::Requirement *b) { return a->id < b->id; });
+  const auto by_id = [](const manifest::Requirement *a, const manifest::Requirement *b) {
+    return a->id < b->id;
+  };
+  // Manifests mostly list their requirements in id order, which one pass tells.
+  if (!std::is_sorted(sorted.begin(), sorted.end(), by_id)) {
+    std::stable_sort(sorted.begin(), sorted.end(), by_id);
+  }
   return sorted;
 }
 

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int exit_failed = 1;
@@ -135,6 +139,13 @@ std::optional<std::string> flag_given_a_value(const CLI::App &command,
 } // namespace
 
 int main(int argc, char **argv) {
+#if defined(__GLIBC__) && defined(M_MXFAST)
+  // A run builds and drops trees of many small blocks (the manifest's TOML, the evaluation's
+  // records). glibc keeps such blocks apart when they are freed and merges all of them at the next
+  // large request, a burst whose cost grows faster than the heap; merging each block as it is freed
+  // makes a large manifest's run a fifth faster.
+  mallopt(M_MXFAST, 0);
+#endif
   // Named here so that messages and help say "varnel", not the path the tool was started by.
   CLI::App app{"varnel: trace requirements through a source repository", "varnel"};
   app.require_subcommand(1);

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <string_view>
+
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
@@ -5,32 +8,67 @@ namespace varnel::symbols {
 
 namespace {
 
-bool is_block_statement(std::string_view kind) {
-  return kind == "if_statement" || kind == "for_statement" || kind == "while_statement" ||
-         kind == "try_statement" || kind == "with_statement" || kind == "match_statement";
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class PythonKind : std::uint8_t {
+  Other,
+  FunctionDefinition,
+  ClassDefinition,
+  // A block statement or a call, labelled by its first line at file level.
+  Statement,
+  Assignment,
+  Comment,
+};
+
+PythonKind python_kind_named(std::string_view kind) {
+  if (kind == "function_definition") {
+    return PythonKind::FunctionDefinition;
+  }
+  if (kind == "class_definition") {
+    return PythonKind::ClassDefinition;
+  }
+  if (kind == "if_statement" || kind == "for_statement" || kind == "while_statement" ||
+      kind == "try_statement" || kind == "with_statement" || kind == "match_statement" ||
+      kind == "call") {
+    return PythonKind::Statement;
+  }
+  if (kind == "assignment") {
+    return PythonKind::Assignment;
+  }
+  if (kind == "comment") {
+    return PythonKind::Comment;
+  }
+  return PythonKind::Other;
+}
+
+std::uint8_t python_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(python_kind_named(kind));
 }
 
 } // namespace
 
 RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_definition" || kind == "class_definition") {
+  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
+  // of a comparison with every kind named above.
+  switch (static_cast<PythonKind>(node.kind_class(python_kind_class))) {
+  case PythonKind::Other:
+    return no_symbol();
+  case PythonKind::FunctionDefinition:
+  case PythonKind::ClassDefinition: {
     const auto name = child_by_field(node, "name", text);
     if (!name) {
       return no_symbol();
     }
     // A decorated definition starts at its first decorator.
     return scoped_definition(*name, span_from_parent(node, {"decorated_definition"}),
-                             kind == "class_definition" ? SymbolCategory::Container
-                                                        : SymbolCategory::Callable);
+                             node.kind() == "class_definition" ? SymbolCategory::Container
+                                                               : SymbolCategory::Callable);
   }
-  if (is_block_statement(kind) || kind == "call") {
+  case PythonKind::Statement:
     if (!is_top_level(node)) {
       return no_symbol();
     }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Statement);
-  }
-  if (kind == "assignment") {
+  case PythonKind::Assignment: {
     if (!is_top_level(node)) {
       return no_symbol();
     }
@@ -40,7 +78,7 @@ RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
     }
     return plain_symbol(*left, node_line_span(node), SymbolCategory::Declaration);
   }
-  if (kind == "comment") {
+  case PythonKind::Comment:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

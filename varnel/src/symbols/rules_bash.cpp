@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <string_view>
+
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
@@ -5,24 +8,54 @@ namespace varnel::symbols {
 
 namespace {
 
-bool is_statement(std::string_view kind) {
-  return kind == "command" || kind == "pipeline" || kind == "if_statement" ||
-         kind == "for_statement" || kind == "while_statement" || kind == "case_statement" ||
-         kind == "redirected_statement";
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class BashKind : std::uint8_t {
+  Other,
+  Function,
+  VariableAssignment,
+  // A command, pipeline or compound statement, labelled by its first line.
+  Statement,
+  Comment,
+};
+
+BashKind bash_kind_named(std::string_view kind) {
+  if (kind == "function_definition") {
+    return BashKind::Function;
+  }
+  if (kind == "variable_assignment") {
+    return BashKind::VariableAssignment;
+  }
+  if (kind == "command" || kind == "pipeline" || kind == "if_statement" ||
+      kind == "for_statement" || kind == "while_statement" || kind == "case_statement" ||
+      kind == "redirected_statement") {
+    return BashKind::Statement;
+  }
+  if (kind == "comment") {
+    return BashKind::Comment;
+  }
+  return BashKind::Other;
+}
+
+std::uint8_t bash_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(bash_kind_named(kind));
 }
 
 } // namespace
 
 RuleOutcome match_bash_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_definition") {
+  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
+  // of a comparison with every kind named in `bash_kind_named`.
+  switch (static_cast<BashKind>(node.kind_class(bash_kind_class))) {
+  case BashKind::Other:
+    return no_symbol();
+  case BashKind::Function: {
     const auto definition = named_definition(node, text);
     if (!definition) {
       return no_symbol();
     }
     return scoped_definition(definition->name, definition->span, SymbolCategory::Callable);
   }
-  if (kind == "variable_assignment") {
+  case BashKind::VariableAssignment: {
     const auto name = child_by_field(node, "name", text);
     if (!name) {
       return plain_symbol(block_label(node, text), node_line_span(node),
@@ -30,10 +63,9 @@ RuleOutcome match_bash_rule(const TsNode &node, std::string_view text) {
     }
     return plain_symbol(*name, node_line_span(node), SymbolCategory::Declaration);
   }
-  if (is_statement(kind)) {
+  case BashKind::Statement:
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Statement);
-  }
-  if (kind == "comment") {
+  case BashKind::Comment:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

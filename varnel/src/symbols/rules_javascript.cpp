@@ -1,9 +1,64 @@
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
 namespace varnel::symbols {
 
 namespace {
+
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class JsKind : std::uint8_t {
+  Other,
+  // A function, generator or method, which qualifies what it holds.
+  CallableDefinition,
+  // A class or interface, which qualifies what it holds.
+  ContainerDefinition,
+  // A type alias or enum.
+  Declaration,
+  // An abstract class or a namespace.
+  Container,
+  Ambient,
+  VariableDeclarator,
+  ExpressionStatement,
+  // A comment or a decorator, whose lines are marked.
+  Marked,
+};
+
+JsKind js_kind_named(std::string_view kind) {
+  if (kind == "function_declaration" || kind == "generator_function_declaration" ||
+      kind == "method_definition") {
+    return JsKind::CallableDefinition;
+  }
+  if (kind == "class_declaration" || kind == "interface_declaration") {
+    return JsKind::ContainerDefinition;
+  }
+  if (kind == "type_alias_declaration" || kind == "enum_declaration") {
+    return JsKind::Declaration;
+  }
+  if (kind == "abstract_class_declaration" || kind == "internal_module" || kind == "module") {
+    return JsKind::Container;
+  }
+  if (kind == "ambient_declaration") {
+    return JsKind::Ambient;
+  }
+  if (kind == "variable_declarator") {
+    return JsKind::VariableDeclarator;
+  }
+  if (kind == "expression_statement") {
+    return JsKind::ExpressionStatement;
+  }
+  if (kind == "comment" || kind == "decorator") {
+    return JsKind::Marked;
+  }
+  return JsKind::Other;
+}
+
+std::uint8_t js_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(js_kind_named(kind));
+}
 
 bool holds_function(const TsNode &declarator) {
   const std::optional<TsNode> value = declarator.child_by_field("value");
@@ -46,34 +101,33 @@ RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, Symbol
 } // namespace
 
 RuleOutcome match_javascript_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_declaration" || kind == "generator_function_declaration" ||
-      kind == "class_declaration" || kind == "method_definition" ||
-      kind == "interface_declaration") {
+  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
+  // of a comparison with every kind named in `js_kind_named`.
+  const JsKind kind = static_cast<JsKind>(node.kind_class(js_kind_class));
+  switch (kind) {
+  case JsKind::Other:
+    return no_symbol();
+  case JsKind::CallableDefinition:
+  case JsKind::ContainerDefinition: {
     const auto definition = named_definition(node, text);
     if (!definition) {
       return no_symbol();
     }
-    const bool container = kind == "class_declaration" || kind == "interface_declaration";
     return scoped_definition(definition->name, definition->span,
-                             container ? SymbolCategory::Container : SymbolCategory::Callable);
+                             kind == JsKind::ContainerDefinition ? SymbolCategory::Container
+                                                                 : SymbolCategory::Callable);
   }
-  if (kind == "type_alias_declaration" || kind == "enum_declaration") {
+  case JsKind::Declaration:
     return named_plain_symbol(node, text, SymbolCategory::Declaration);
-  }
-  if (kind == "abstract_class_declaration" || kind == "internal_module" || kind == "module") {
+  case JsKind::Container:
     return named_plain_symbol(node, text, SymbolCategory::Container);
-  }
-  if (kind == "ambient_declaration") {
+  case JsKind::Ambient:
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Declaration);
-  }
-  if (kind == "variable_declarator") {
+  case JsKind::VariableDeclarator:
     return variable_declarator(node, text);
-  }
-  if (kind == "expression_statement") {
+  case JsKind::ExpressionStatement:
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Statement);
-  }
-  if (kind == "comment" || kind == "decorator") {
+  case JsKind::Marked:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

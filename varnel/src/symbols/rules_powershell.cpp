@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
@@ -5,10 +9,44 @@ namespace varnel::symbols {
 
 namespace {
 
-bool is_block_statement(std::string_view kind) {
-  return kind == "if_statement" || kind == "foreach_statement" || kind == "for_statement" ||
-         kind == "while_statement" || kind == "do_statement" || kind == "switch_statement" ||
-         kind == "try_statement" || kind == "trap_statement";
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class PowerShellKind : std::uint8_t {
+  Other,
+  Function,
+  Class,
+  ClassMethod,
+  // An if, loop, switch, try or trap statement, labelled by its first line.
+  BlockStatement,
+  Pipeline,
+  Comment,
+};
+
+PowerShellKind powershell_kind_named(std::string_view kind) {
+  if (kind == "function_statement") {
+    return PowerShellKind::Function;
+  }
+  if (kind == "class_statement") {
+    return PowerShellKind::Class;
+  }
+  if (kind == "class_method_definition") {
+    return PowerShellKind::ClassMethod;
+  }
+  if (kind == "if_statement" || kind == "foreach_statement" || kind == "for_statement" ||
+      kind == "while_statement" || kind == "do_statement" || kind == "switch_statement" ||
+      kind == "try_statement" || kind == "trap_statement") {
+    return PowerShellKind::BlockStatement;
+  }
+  if (kind == "pipeline") {
+    return PowerShellKind::Pipeline;
+  }
+  if (kind == "comment") {
+    return PowerShellKind::Comment;
+  }
+  return PowerShellKind::Other;
+}
+
+std::uint8_t powershell_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(powershell_kind_named(kind));
 }
 
 // The grammar gives names no field; the name is the first child of the given kind.
@@ -31,20 +69,25 @@ bool is_statement_pipeline(const TsNode &node) {
 } // namespace
 
 RuleOutcome match_powershell_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_statement") {
+  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
+  // of a comparison with every kind named in `powershell_kind_named`.
+  switch (static_cast<PowerShellKind>(node.kind_class(powershell_kind_class))) {
+  case PowerShellKind::Other:
+    return no_symbol();
+  case PowerShellKind::Function:
     return definition_named_by_child(node, "function_name", SymbolCategory::Callable, text);
-  }
-  if (kind == "class_statement") {
+  case PowerShellKind::Class:
     return definition_named_by_child(node, "simple_name", SymbolCategory::Container, text);
-  }
-  if (kind == "class_method_definition") {
+  case PowerShellKind::ClassMethod:
     return definition_named_by_child(node, "simple_name", SymbolCategory::Callable, text);
-  }
-  if (is_block_statement(kind) || (kind == "pipeline" && is_statement_pipeline(node))) {
+  case PowerShellKind::Pipeline:
+    if (!is_statement_pipeline(node)) {
+      return no_symbol();
+    }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Statement);
-  }
-  if (kind == "comment") {
+  case PowerShellKind::BlockStatement:
+    return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Statement);
+  case PowerShellKind::Comment:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

@@ -1,9 +1,67 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "symbols/node_ops.hpp"
 #include "symbols/symbol_rules.hpp"
 
 namespace varnel::symbols {
 
 namespace {
+
+// The node kinds the rules tell apart; every other kind is `Other`.
+enum class RustKind : std::uint8_t {
+  Other,
+  Function,
+  Impl,
+  // A struct, enum, union, trait or module.
+  Container,
+  MacroDefinition,
+  // A const, static or type item.
+  Declaration,
+  Use,
+  MacroInvocation,
+  ForeignModule,
+  // A comment or an attribute, whose lines are marked.
+  Marked,
+};
+
+RustKind rust_kind_named(std::string_view kind) {
+  if (kind == "function_item") {
+    return RustKind::Function;
+  }
+  if (kind == "impl_item") {
+    return RustKind::Impl;
+  }
+  if (kind == "struct_item" || kind == "enum_item" || kind == "union_item" ||
+      kind == "trait_item" || kind == "mod_item") {
+    return RustKind::Container;
+  }
+  if (kind == "macro_definition") {
+    return RustKind::MacroDefinition;
+  }
+  if (kind == "const_item" || kind == "static_item" || kind == "type_item") {
+    return RustKind::Declaration;
+  }
+  if (kind == "use_declaration") {
+    return RustKind::Use;
+  }
+  if (kind == "macro_invocation") {
+    return RustKind::MacroInvocation;
+  }
+  if (kind == "foreign_mod_item") {
+    return RustKind::ForeignModule;
+  }
+  if (kind == "line_comment" || kind == "block_comment" || kind == "attribute_item" ||
+      kind == "inner_attribute_item") {
+    return RustKind::Marked;
+  }
+  return RustKind::Other;
+}
+
+std::uint8_t rust_kind_class(std::string_view kind) {
+  return static_cast<std::uint8_t>(rust_kind_named(kind));
+}
 
 RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, SymbolCategory category) {
   const auto definition = named_definition(node, text);
@@ -28,44 +86,39 @@ RuleOutcome impl_block(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_rust_rule(const TsNode &node, std::string_view text) {
-  const std::string_view kind = node.kind();
-  if (kind == "function_item") {
+  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
+  // of a comparison with every kind named in `rust_kind_named`.
+  switch (static_cast<RustKind>(node.kind_class(rust_kind_class))) {
+  case RustKind::Other:
+    return no_symbol();
+  case RustKind::Function: {
     const auto definition = named_definition(node, text);
     if (!definition) {
       return no_symbol();
     }
     return scoped_definition(definition->name, definition->span, SymbolCategory::Callable);
   }
-  if (kind == "impl_item") {
+  case RustKind::Impl:
     return impl_block(node, text);
-  }
-  if (kind == "struct_item" || kind == "enum_item" || kind == "union_item" ||
-      kind == "trait_item" || kind == "mod_item") {
+  case RustKind::Container:
     return named_plain_symbol(node, text, SymbolCategory::Container);
-  }
-  if (kind == "macro_definition") {
+  case RustKind::MacroDefinition:
     return named_plain_symbol(node, text, SymbolCategory::Callable);
-  }
-  if (kind == "const_item" || kind == "static_item" || kind == "type_item") {
+  case RustKind::Declaration:
     return named_plain_symbol(node, text, SymbolCategory::Declaration);
-  }
-  if (kind == "use_declaration") {
+  case RustKind::Use:
     if (!has_visibility_modifier(node)) {
       return no_symbol();
     }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Declaration);
-  }
-  if (kind == "macro_invocation") {
+  case RustKind::MacroInvocation:
     if (!is_item_level(node)) {
       return no_symbol();
     }
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Statement);
-  }
-  if (kind == "foreign_mod_item") {
+  case RustKind::ForeignModule:
     return plain_symbol(block_label(node, text), node_line_span(node), SymbolCategory::Container);
-  }
-  if (kind == "line_comment" || kind == "block_comment" || kind == "attribute_item" ||
-      kind == "inner_attribute_item") {
+  case RustKind::Marked:
     return mark_lines(node_line_span(node));
   }
   return no_symbol();

@@ -36,16 +36,10 @@ BashKind bash_kind_named(std::string_view kind) {
   return BashKind::Other;
 }
 
-std::uint8_t bash_kind_class(std::string_view kind) {
-  return static_cast<std::uint8_t>(bash_kind_named(kind));
-}
-
 } // namespace
 
 RuleOutcome match_bash_rule(const TsNode &node, std::string_view text) {
-  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
-  // of a comparison with every kind named in `bash_kind_named`.
-  switch (static_cast<BashKind>(node.kind_class(bash_kind_class))) {
+  switch (kind_named_by<bash_kind_named>(node)) {
   case BashKind::Other:
     return no_symbol();
   case BashKind::Function: {

@@ -50,14 +50,6 @@ CppKind cpp_kind_named(std::string_view kind) {
   return CppKind::Other;
 }
 
-std::uint8_t cpp_kind_class(std::string_view kind) {
-  return static_cast<std::uint8_t>(cpp_kind_named(kind));
-}
-
-// Most nodes are of a kind the rules ignore; the walk's cursor keeps each node type's class, so
-// that telling them apart costs one look-up instead of comparing names.
-CppKind cpp_kind(const TsNode &node) { return static_cast<CppKind>(node.kind_class(cpp_kind_class)); }
-
 // The grammar gives a reference declarator no "declarator" field, unlike the pointer and function
 // declarators; its one named child besides comments is the declarator it wraps.
 std::optional<TsNode> inner_declarator(const TsNode &declarator) {
@@ -114,7 +106,7 @@ RuleOutcome class_like(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
-  switch (cpp_kind(node)) {
+  switch (kind_named_by<cpp_kind_named>(node)) {
   case CppKind::Other:
     return no_symbol();
   case CppKind::FunctionDefinition: {

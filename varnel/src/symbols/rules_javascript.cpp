@@ -56,10 +56,6 @@ JsKind js_kind_named(std::string_view kind) {
   return JsKind::Other;
 }
 
-std::uint8_t js_kind_class(std::string_view kind) {
-  return static_cast<std::uint8_t>(js_kind_named(kind));
-}
-
 bool holds_function(const TsNode &declarator) {
   const std::optional<TsNode> value = declarator.child_by_field("value");
   if (!value) {
@@ -101,9 +97,7 @@ RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, Symbol
 } // namespace
 
 RuleOutcome match_javascript_rule(const TsNode &node, std::string_view text) {
-  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
-  // of a comparison with every kind named in `js_kind_named`.
-  const JsKind kind = static_cast<JsKind>(node.kind_class(js_kind_class));
+  const JsKind kind = kind_named_by<js_kind_named>(node);
   switch (kind) {
   case JsKind::Other:
     return no_symbol();

@@ -45,10 +45,6 @@ PowerShellKind powershell_kind_named(std::string_view kind) {
   return PowerShellKind::Other;
 }
 
-std::uint8_t powershell_kind_class(std::string_view kind) {
-  return static_cast<std::uint8_t>(powershell_kind_named(kind));
-}
-
 // The grammar gives names no field; the name is the first child of the given kind.
 RuleOutcome definition_named_by_child(const TsNode &node, std::string_view name_kind,
                                       SymbolCategory category, std::string_view text) {
@@ -69,9 +65,7 @@ bool is_statement_pipeline(const TsNode &node) {
 } // namespace
 
 RuleOutcome match_powershell_rule(const TsNode &node, std::string_view text) {
-  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
-  // of a comparison with every kind named in `powershell_kind_named`.
-  switch (static_cast<PowerShellKind>(node.kind_class(powershell_kind_class))) {
+  switch (kind_named_by<powershell_kind_named>(node)) {
   case PowerShellKind::Other:
     return no_symbol();
   case PowerShellKind::Function:

@@ -40,16 +40,10 @@ PythonKind python_kind_named(std::string_view kind) {
   return PythonKind::Other;
 }
 
-std::uint8_t python_kind_class(std::string_view kind) {
-  return static_cast<std::uint8_t>(python_kind_named(kind));
-}
-
 } // namespace
 
 RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
-  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
-  // of a comparison with every kind named above.
-  switch (static_cast<PythonKind>(node.kind_class(python_kind_class))) {
+  switch (kind_named_by<python_kind_named>(node)) {
   case PythonKind::Other:
     return no_symbol();
   case PythonKind::FunctionDefinition:

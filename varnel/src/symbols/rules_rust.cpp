@@ -59,10 +59,6 @@ RustKind rust_kind_named(std::string_view kind) {
   return RustKind::Other;
 }
 
-std::uint8_t rust_kind_class(std::string_view kind) {
-  return static_cast<std::uint8_t>(rust_kind_named(kind));
-}
-
 RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, SymbolCategory category) {
   const auto definition = named_definition(node, text);
   if (!definition) {
@@ -86,9 +82,7 @@ RuleOutcome impl_block(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_rust_rule(const TsNode &node, std::string_view text) {
-  // The walk's cursor keeps each node type's class, so that most nodes cost one look-up instead
-  // of a comparison with every kind named in `rust_kind_named`.
-  switch (static_cast<RustKind>(node.kind_class(rust_kind_class))) {
+  switch (kind_named_by<rust_kind_named>(node)) {
   case RustKind::Other:
     return no_symbol();
   case RustKind::Function: {

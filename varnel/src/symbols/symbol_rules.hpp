@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -8,6 +9,15 @@
 #include "symbols/ts_node.hpp"
 
 namespace varnel::symbols {
+
+// Returns the class that `Named` (a function from a kind name to a small enumeration) gives the
+// kind of `node`. The walk's cursor keeps each node type's class, so that a matcher pays one
+// look-up per node instead of comparing the node's kind name with every kind it tells apart.
+template <auto Named> auto kind_named_by(const TsNode &node) {
+  using Kind = decltype(Named(std::string_view{}));
+  return static_cast<Kind>(node.kind_class(
+      [](std::string_view kind) { return static_cast<std::uint8_t>(Named(kind)); }));
+}
 
 // One rule matcher per language table, each in its own rules_<language>.cpp. Each returns what
 // its table does with `node` (borrowing nothing: the outcome owns its texts) and never fails.

@@ -11,8 +11,8 @@
 #include "./tree.h"
 
 // One node whose children are being listed: the node itself at the bottom, hidden nodes above it,
-// whose own children take their place in the list. The innermost one lives in local variables, so
-// that the compiler keeps it in registers; the outer ones wait on a stack.
+// whose own children take their place in the list. The innermost one is a local of its own, which
+// the compiler keeps in registers; the outer ones wait on a stack.
 typedef struct {
   const Subtree *children;
   uint32_t child_count;
@@ -22,8 +22,15 @@ typedef struct {
   uint32_t structural_child_index;
 } Frame;
 
-static const TSSymbol *alias_sequence_of(const TSTree *tree, Subtree subtree) {
-  return ts_language_alias_sequence(tree->language, subtree.ptr->production_id);
+// Returns the frame that lists the children of `subtree`, which has some, starting at `position`.
+static Frame frame_for(const TSTree *tree, Subtree subtree, Length position) {
+  const Frame frame = {ts_subtree_children(subtree),
+                       subtree.ptr->child_count,
+                       ts_language_alias_sequence(tree->language, subtree.ptr->production_id),
+                       position,
+                       0,
+                       0};
+  return frame;
 }
 
 uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capacity) {
@@ -37,44 +44,34 @@ uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capa
   Frame *stack = local;
   uint32_t stack_capacity = sizeof local / sizeof local[0];
   uint32_t depth = 0;
-  const Subtree *children = ts_subtree_children(root);
-  uint32_t child_count = root.ptr->child_count;
-  const TSSymbol *alias_sequence = alias_sequence_of(tree, root);
   // Where `ts_node_start_byte` and `ts_node_start_point` read the node's start (node.c).
-  Length position = {node.context[0], {node.context[1], node.context[2]}};
-  uint32_t child_index = 0;
-  uint32_t structural_child_index = 0;
+  const Length start = {node.context[0], {node.context[1], node.context[2]}};
+  Frame frame = frame_for(tree, root, start);
   uint32_t count = 0;
   for (;;) {
-    if (child_index == child_count) {
+    if (frame.child_index == frame.child_count) {
       if (depth == 0) {
         break;
       }
       // The outer node's position already stands past the hidden node, whose extent is its
       // children's.
-      const Frame *outer = &stack[--depth];
-      children = outer->children;
-      child_count = outer->child_count;
-      alias_sequence = outer->alias_sequence;
-      position = outer->position;
-      child_index = outer->child_index;
-      structural_child_index = outer->structural_child_index;
+      frame = stack[--depth];
       continue;
     }
-    const Subtree *child = &children[child_index];
+    const Subtree *child = &frame.children[frame.child_index];
     TSSymbol alias = 0;
     if (!ts_subtree_extra(*child)) {
-      if (alias_sequence) {
-        alias = alias_sequence[structural_child_index];
+      if (frame.alias_sequence) {
+        alias = frame.alias_sequence[frame.structural_child_index];
       }
-      structural_child_index++;
+      frame.structural_child_index++;
     }
-    if (child_index > 0) {
-      position = length_add(position, ts_subtree_padding(*child));
+    if (frame.child_index > 0) {
+      frame.position = length_add(frame.position, ts_subtree_padding(*child));
     }
-    const Length child_position = position;
-    position = length_add(position, ts_subtree_size(*child));
-    child_index++;
+    const Length child_position = frame.position;
+    frame.position = length_add(frame.position, ts_subtree_size(*child));
+    frame.child_index++;
     if (ts_subtree_visible(*child) || alias) {
       if (count < capacity) {
         // As `ts_node_new` (node.c) makes it.
@@ -98,15 +95,8 @@ uint32_t varnel_ts_node_visible_children(TSNode node, TSNode *out, uint32_t capa
         }
         stack_capacity = grown;
       }
-      const Frame outer = {children,      child_count, alias_sequence,
-                           position,      child_index, structural_child_index};
-      stack[depth++] = outer;
-      children = ts_subtree_children(*child);
-      child_count = child->ptr->child_count;
-      alias_sequence = alias_sequence_of(tree, *child);
-      position = child_position;
-      child_index = 0;
-      structural_child_index = 0;
+      stack[depth++] = frame;
+      frame = frame_for(tree, *child, child_position);
     }
   }
   if (stack != local) {

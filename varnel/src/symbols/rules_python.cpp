@@ -43,7 +43,8 @@ PythonKind python_kind_named(std::string_view kind) {
 } // namespace
 
 RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
-  switch (kind_named_by<python_kind_named>(node)) {
+  const PythonKind kind = kind_named_by<python_kind_named>(node);
+  switch (kind) {
   case PythonKind::Other:
     return no_symbol();
   case PythonKind::FunctionDefinition:
@@ -54,8 +55,8 @@ RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
     }
     // A decorated definition starts at its first decorator.
     return scoped_definition(*name, span_from_parent(node, {"decorated_definition"}),
-                             node.kind() == "class_definition" ? SymbolCategory::Container
-                                                               : SymbolCategory::Callable);
+                             kind == PythonKind::ClassDefinition ? SymbolCategory::Container
+                                                                 : SymbolCategory::Callable);
   }
   case PythonKind::Statement:
     if (!is_top_level(node)) {

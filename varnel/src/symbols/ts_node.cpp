@@ -189,12 +189,14 @@ bool TsListCursor::goto_first_child() {
     levels_.emplace_back();
   }
   Level &level = levels_[depth];
-  std::uint32_t count =
-      varnel_ts_node_visible_children(current_, level.children.get(), level.capacity);
-  if (count > level.capacity) {
-    level.children = std::make_unique_for_overwrite<TSNode[]>(count);
-    level.capacity = count;
-    count = varnel_ts_node_visible_children(current_, level.children.get(), level.capacity);
+  const auto list = [&] {
+    return varnel_ts_node_visible_children(current_, level.children.data(),
+                                           static_cast<std::uint32_t>(level.children.size()));
+  };
+  std::uint32_t count = list();
+  if (count > level.children.size()) {
+    level.children.resize(count);
+    count = list();
   }
   if (count == 0) {
     return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -160,8 +159,7 @@ private:
   // The children of one ancestor of the current node, and which of them is on the path; the
   // memory is kept for the next node listed at that depth, and never cleared first.
   struct Level {
-    std::unique_ptr<TSNode[]> children;
-    std::uint32_t capacity = 0;
+    std::vector<TSNode> children;
     std::uint32_t count = 0;
     std::uint32_t index = 0;
   };

@@ -120,6 +120,9 @@ void write_contract(JsonWriter &writer, const ChangeCompile &contract) {
   writer.end_object();
 }
 
+// What a refused text is reported with, whether the contract is rendered or streamed.
+constexpr std::string_view contract_serialization = "serialize change contract";
+
 } // namespace
 
 std::string render_change_contract(const ChangeCompile &contract, const trace::Trace & /*trace*/) {
@@ -128,14 +131,14 @@ std::string render_change_contract(const ChangeCompile &contract, const trace::T
 
 std::string render_change_contract(const ChangeCompile &contract) {
   // The writer refuses only text that is not UTF-8, which no scan or manifest produces.
-  return output::json_text("serialize change contract",
+  return output::json_text(contract_serialization,
                            [&contract](JsonWriter &writer) { write_contract(writer, contract); });
 }
 
 void stream_change_contract(const ChangeCompile &contract, const output::JsonSink &sink) {
   output::stream_json(
-      "serialize change contract",
-      [&contract](JsonWriter &writer) { write_contract(writer, contract); }, sink);
+      contract_serialization, [&contract](JsonWriter &writer) { write_contract(writer, contract); },
+      sink);
 }
 
 } // namespace varnel::change

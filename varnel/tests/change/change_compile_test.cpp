@@ -64,7 +64,8 @@ Rows obligation_rows(const ChangeCompile &contract) {
     std::string row = obligation.requirement_id + " " + obligation.stage +
                       (obligation.satisfied ? " satisfied [" : " unsatisfied [");
     for (std::size_t i = 0; i < obligation.evidence.size(); ++i) {
-      row += (i == 0 ? "" : ", ") + describe(obligation.evidence[i]);
+      row += i == 0 ? "" : ", ";
+      row += describe(obligation.evidence[i]);
     }
     rows.push_back(row + "]");
   }

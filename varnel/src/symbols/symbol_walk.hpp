@@ -135,7 +135,8 @@ bool apply_rule_outcome(RuleOutcome &&outcome, WalkState &state, SymbolIndex &in
 
 // Walks the tree below and including the cursor's node in pre-order, but for the subtrees that the
 // rule table's `subtree_triggers` rule out, appending symbols and marking lines in `index`; leaves
-// the cursor on the node it started on and `state.open_scopes` as it found it. Uses no recursion, so deep trees cannot exhaust the call stack.
+// the cursor on the node it started on and `state.open_scopes` as it found it. Uses no recursion,
+// so deep trees cannot exhaust the call stack.
 template <typename Cursor, SyntaxNode Node>
 requires SyntaxCursor<Cursor>
 void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &rules,
@@ -157,7 +158,9 @@ void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &
   for (;;) {
     if (!left_out) {
       ++state.nodes_visited;
-      if (apply_rule_outcome(rules.match(cursor.node(), text), state, index)) {
+      RuleOutcome outcome = rules.match(cursor.node(), text);
+      if (outcome.action != RuleAction::Nothing &&
+          apply_rule_outcome(std::move(outcome), state, index)) {
         scope_depths.push_back(depth);
       }
       if (cursor.goto_first_child()) {

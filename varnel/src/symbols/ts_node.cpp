@@ -7,7 +7,7 @@
 namespace varnel::symbols {
 
 std::optional<TsNode> TsNode::parent() const {
-  if (path_ != nullptr) {
+  if (on_path()) {
     if (depth_ == 0) {
       return std::nullopt;
     }
@@ -18,7 +18,7 @@ std::optional<TsNode> TsNode::parent() const {
   if (ts_node_is_null(parent)) {
     return std::nullopt;
   }
-  return TsNode(parent);
+  return found_from_here(parent);
 }
 
 std::optional<TsNode> TsNode::child_by_field(std::string_view field) const {
@@ -43,7 +43,7 @@ std::optional<TsNode> TsNode::child_by_field(std::string_view field) const {
   if (ts_node_is_null(child)) {
     return std::nullopt;
   }
-  return TsNode(child);
+  return found_from_here(child);
 }
 
 void TsNode::append_children(std::vector<TsNode> &out) const {
@@ -53,7 +53,7 @@ void TsNode::append_children(std::vector<TsNode> &out) const {
   TSTreeCursor cursor = ts_tree_cursor_new(node_);
   if (ts_tree_cursor_goto_first_child(&cursor)) {
     do {
-      out.emplace_back(ts_tree_cursor_current_node(&cursor));
+      out.push_back(found_from_here(ts_tree_cursor_current_node(&cursor)));
     } while (ts_tree_cursor_goto_next_sibling(&cursor));
   }
   ts_tree_cursor_delete(&cursor);
@@ -78,7 +78,7 @@ std::optional<TsNode> TsNode::child_of_kind(std::string_view kind) const {
     do {
       const TSNode child = ts_tree_cursor_current_node(cursor);
       if (std::string_view(ts_node_type(child)) == kind) {
-        found = TsNode(child);
+        found = found_from_here(child);
         break;
       }
     } while (ts_tree_cursor_goto_next_sibling(cursor));
@@ -89,7 +89,7 @@ std::optional<TsNode> TsNode::child_of_kind(std::string_view kind) const {
   return found;
 }
 
-std::uint8_t TsNode::kind_class(KindClassifier classify) const {
+std::uint8_t TsNode::classify_kind(KindClassifier classify) const {
   if (path_ == nullptr) {
     return classify(kind());
   }
@@ -114,7 +114,7 @@ std::uint8_t TsNode::kind_class(KindClassifier classify) const {
 }
 
 bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
-  if (path_ == nullptr) {
+  if (!on_path()) {
     for (std::optional<TsNode> ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
       if (ancestor->kind() == kind) {
         return true;
@@ -205,27 +205,6 @@ bool TsListCursor::goto_first_child() {
   level.index = 0;
   path_.push(current_);
   current_ = level.children[0];
-  return true;
-}
-
-bool TsListCursor::goto_next_sibling() {
-  const std::size_t depth = path_.ancestors.size();
-  if (depth == 0) {
-    return false;
-  }
-  Level &level = levels_[depth - 1];
-  if (level.index + 1 >= level.count) {
-    return false;
-  }
-  current_ = level.children[++level.index];
-  return true;
-}
-
-bool TsListCursor::goto_parent() {
-  if (path_.ancestors.empty()) {
-    return false;
-  }
-  current_ = path_.pop();
   return true;
 }
 

@@ -59,7 +59,8 @@ struct TsPath {
 };
 
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
-// a node that knows its path, until the `TsCursor` that handed it out leaves it.
+// a node that knows its path, until the `TsCursor` that handed it out leaves it. A node found from
+// such a node (a child under a field, a parent) shares the path's kept answers, not its ancestry.
 class TsNode {
 public:
   // Wraps `node`, which must not be a null node; its parent is searched for when asked.
@@ -89,7 +90,17 @@ public:
   // Returns `classify(kind())`. Below a cursor, the answer is kept per node type for the rest of
   // the walk, so that a matcher compares each kind's name once instead of once per node; the kept
   // answers serve one classifier at a time, the last one asked.
-  std::uint8_t kind_class(KindClassifier classify) const;
+  std::uint8_t kind_class(KindClassifier classify) const {
+    // Every node but the first of its type takes this path, which the walk asks of each node.
+    if (path_ != nullptr && path_->kind_classifier == classify) {
+      const TSSymbol symbol = ts_node_symbol(node_);
+      if (symbol < path_->kind_classes.size() &&
+          path_->kind_classes[symbol] != unknown_kind_class) {
+        return path_->kind_classes[symbol];
+      }
+    }
+    return classify_kind(classify);
+  }
 
   // Tells whether some ancestor is of kind `kind`. Below a cursor, the answer for each ancestor is
   // kept, so that nodes deep in one subtree do not each climb to the root; the kept answers serve
@@ -97,6 +108,19 @@ public:
   bool has_ancestor_of_kind(std::string_view kind) const;
 
 private:
+  // The depth of a node off the path: one that shares the path's kept answers, but whose
+  // ancestors are searched for.
+  static constexpr std::size_t off_path = static_cast<std::size_t>(-1);
+
+  // Wraps `found`, a node found from this one, with this node's kept answers.
+  TsNode found_from_here(TSNode found) const {
+    return path_ == nullptr ? TsNode(found) : TsNode(found, *path_, off_path);
+  }
+  bool on_path() const { return path_ != nullptr && depth_ != off_path; }
+
+  // `kind_class` for a node type not classified yet, or outside a cursor.
+  std::uint8_t classify_kind(KindClassifier classify) const;
+
   TSNode node_;
   TsPath *path_ = nullptr;
   std::size_t depth_ = 0;
@@ -149,8 +173,25 @@ public:
   // Returns the current node, valid until the cursor leaves it.
   TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
   bool goto_first_child();
-  bool goto_next_sibling();
-  bool goto_parent();
+  bool goto_next_sibling() {
+    const std::size_t depth = path_.ancestors.size();
+    if (depth == 0) {
+      return false;
+    }
+    Level &level = levels_[depth - 1];
+    if (level.index + 1 >= level.count) {
+      return false;
+    }
+    current_ = level.children[++level.index];
+    return true;
+  }
+  bool goto_parent() {
+    if (path_.ancestors.empty()) {
+      return false;
+    }
+    current_ = path_.pop();
+    return true;
+  }
 
   // Returns the ancestors whose kind was compared for nodes this cursor handed out.
   std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }

@@ -18,28 +18,23 @@ enum class BashKind : std::uint8_t {
   Comment,
 };
 
-BashKind bash_kind_named(std::string_view kind) {
-  if (kind == "function_definition") {
-    return BashKind::Function;
-  }
-  if (kind == "variable_assignment") {
-    return BashKind::VariableAssignment;
-  }
-  if (kind == "command" || kind == "pipeline" || kind == "if_statement" ||
-      kind == "for_statement" || kind == "while_statement" || kind == "case_statement" ||
-      kind == "redirected_statement") {
-    return BashKind::Statement;
-  }
-  if (kind == "comment") {
-    return BashKind::Comment;
-  }
-  return BashKind::Other;
-}
+constexpr KindName<BashKind> bash_kinds[] = {
+    {"function_definition", BashKind::Function},
+    {"variable_assignment", BashKind::VariableAssignment},
+    {"command", BashKind::Statement},
+    {"pipeline", BashKind::Statement},
+    {"if_statement", BashKind::Statement},
+    {"for_statement", BashKind::Statement},
+    {"while_statement", BashKind::Statement},
+    {"case_statement", BashKind::Statement},
+    {"redirected_statement", BashKind::Statement},
+    {"comment", BashKind::Comment},
+};
 
 } // namespace
 
 RuleOutcome match_bash_rule(const TsNode &node, std::string_view text) {
-  switch (kind_named_by<bash_kind_named>(node)) {
+  switch (kind_named_by<bash_kinds>(node)) {
   case BashKind::Other:
     return no_symbol();
   case BashKind::Function: {

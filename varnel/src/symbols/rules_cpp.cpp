@@ -25,30 +25,20 @@ enum class CppKind : std::uint8_t {
   Comment,
 };
 
-CppKind cpp_kind_named(std::string_view kind) {
-  if (kind == "function_definition") {
-    return CppKind::FunctionDefinition;
-  }
-  if (kind == "class_specifier" || kind == "struct_specifier" || kind == "namespace_definition") {
-    return CppKind::ClassLike;
-  }
-  if (kind == "enum_specifier") {
-    return CppKind::Enum;
-  }
-  if (kind == "declaration" || kind == "type_definition") {
-    return CppKind::Declaration;
-  }
-  if (kind == "alias_declaration" || kind == "preproc_def" || kind == "preproc_function_def") {
-    return CppKind::NamedDeclaration;
-  }
-  if (kind == "linkage_specification") {
-    return CppKind::LinkageSpecification;
-  }
-  if (kind == "comment") {
-    return CppKind::Comment;
-  }
-  return CppKind::Other;
-}
+constexpr KindName<CppKind> cpp_kinds[] = {
+    {"function_definition", CppKind::FunctionDefinition},
+    {"class_specifier", CppKind::ClassLike},
+    {"struct_specifier", CppKind::ClassLike},
+    {"namespace_definition", CppKind::ClassLike},
+    {"enum_specifier", CppKind::Enum},
+    {"declaration", CppKind::Declaration},
+    {"type_definition", CppKind::Declaration},
+    {"alias_declaration", CppKind::NamedDeclaration},
+    {"preproc_def", CppKind::NamedDeclaration},
+    {"preproc_function_def", CppKind::NamedDeclaration},
+    {"linkage_specification", CppKind::LinkageSpecification},
+    {"comment", CppKind::Comment},
+};
 
 // The grammar gives a reference declarator no "declarator" field, unlike the pointer and function
 // declarators; its one named child besides comments is the declarator it wraps.
@@ -106,7 +96,7 @@ RuleOutcome class_like(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
-  switch (kind_named_by<cpp_kind_named>(node)) {
+  switch (kind_named_by<cpp_kinds>(node)) {
   case CppKind::Other:
     return no_symbol();
   case CppKind::FunctionDefinition: {

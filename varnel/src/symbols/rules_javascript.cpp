@@ -27,34 +27,23 @@ enum class JsKind : std::uint8_t {
   Marked,
 };
 
-JsKind js_kind_named(std::string_view kind) {
-  if (kind == "function_declaration" || kind == "generator_function_declaration" ||
-      kind == "method_definition") {
-    return JsKind::CallableDefinition;
-  }
-  if (kind == "class_declaration" || kind == "interface_declaration") {
-    return JsKind::ContainerDefinition;
-  }
-  if (kind == "type_alias_declaration" || kind == "enum_declaration") {
-    return JsKind::Declaration;
-  }
-  if (kind == "abstract_class_declaration" || kind == "internal_module" || kind == "module") {
-    return JsKind::Container;
-  }
-  if (kind == "ambient_declaration") {
-    return JsKind::Ambient;
-  }
-  if (kind == "variable_declarator") {
-    return JsKind::VariableDeclarator;
-  }
-  if (kind == "expression_statement") {
-    return JsKind::ExpressionStatement;
-  }
-  if (kind == "comment" || kind == "decorator") {
-    return JsKind::Marked;
-  }
-  return JsKind::Other;
-}
+constexpr KindName<JsKind> js_kinds[] = {
+    {"function_declaration", JsKind::CallableDefinition},
+    {"generator_function_declaration", JsKind::CallableDefinition},
+    {"method_definition", JsKind::CallableDefinition},
+    {"class_declaration", JsKind::ContainerDefinition},
+    {"interface_declaration", JsKind::ContainerDefinition},
+    {"type_alias_declaration", JsKind::Declaration},
+    {"enum_declaration", JsKind::Declaration},
+    {"abstract_class_declaration", JsKind::Container},
+    {"internal_module", JsKind::Container},
+    {"module", JsKind::Container},
+    {"ambient_declaration", JsKind::Ambient},
+    {"variable_declarator", JsKind::VariableDeclarator},
+    {"expression_statement", JsKind::ExpressionStatement},
+    {"comment", JsKind::Marked},
+    {"decorator", JsKind::Marked},
+};
 
 bool holds_function(const TsNode &declarator) {
   const std::optional<TsNode> value = declarator.child_by_field("value");
@@ -97,7 +86,7 @@ RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, Symbol
 } // namespace
 
 RuleOutcome match_javascript_rule(const TsNode &node, std::string_view text) {
-  const JsKind kind = kind_named_by<js_kind_named>(node);
+  const JsKind kind = kind_named_by<js_kinds>(node);
   switch (kind) {
   case JsKind::Other:
     return no_symbol();

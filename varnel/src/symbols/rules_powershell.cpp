@@ -21,29 +21,21 @@ enum class PowerShellKind : std::uint8_t {
   Comment,
 };
 
-PowerShellKind powershell_kind_named(std::string_view kind) {
-  if (kind == "function_statement") {
-    return PowerShellKind::Function;
-  }
-  if (kind == "class_statement") {
-    return PowerShellKind::Class;
-  }
-  if (kind == "class_method_definition") {
-    return PowerShellKind::ClassMethod;
-  }
-  if (kind == "if_statement" || kind == "foreach_statement" || kind == "for_statement" ||
-      kind == "while_statement" || kind == "do_statement" || kind == "switch_statement" ||
-      kind == "try_statement" || kind == "trap_statement") {
-    return PowerShellKind::BlockStatement;
-  }
-  if (kind == "pipeline") {
-    return PowerShellKind::Pipeline;
-  }
-  if (kind == "comment") {
-    return PowerShellKind::Comment;
-  }
-  return PowerShellKind::Other;
-}
+constexpr KindName<PowerShellKind> powershell_kinds[] = {
+    {"function_statement", PowerShellKind::Function},
+    {"class_statement", PowerShellKind::Class},
+    {"class_method_definition", PowerShellKind::ClassMethod},
+    {"if_statement", PowerShellKind::BlockStatement},
+    {"foreach_statement", PowerShellKind::BlockStatement},
+    {"for_statement", PowerShellKind::BlockStatement},
+    {"while_statement", PowerShellKind::BlockStatement},
+    {"do_statement", PowerShellKind::BlockStatement},
+    {"switch_statement", PowerShellKind::BlockStatement},
+    {"try_statement", PowerShellKind::BlockStatement},
+    {"trap_statement", PowerShellKind::BlockStatement},
+    {"pipeline", PowerShellKind::Pipeline},
+    {"comment", PowerShellKind::Comment},
+};
 
 // The grammar gives names no field; the name is the first child of the given kind.
 RuleOutcome definition_named_by_child(const TsNode &node, std::string_view name_kind,
@@ -65,7 +57,7 @@ bool is_statement_pipeline(const TsNode &node) {
 } // namespace
 
 RuleOutcome match_powershell_rule(const TsNode &node, std::string_view text) {
-  switch (kind_named_by<powershell_kind_named>(node)) {
+  switch (kind_named_by<powershell_kinds>(node)) {
   case PowerShellKind::Other:
     return no_symbol();
   case PowerShellKind::Function:

@@ -19,31 +19,24 @@ enum class PythonKind : std::uint8_t {
   Comment,
 };
 
-PythonKind python_kind_named(std::string_view kind) {
-  if (kind == "function_definition") {
-    return PythonKind::FunctionDefinition;
-  }
-  if (kind == "class_definition") {
-    return PythonKind::ClassDefinition;
-  }
-  if (kind == "if_statement" || kind == "for_statement" || kind == "while_statement" ||
-      kind == "try_statement" || kind == "with_statement" || kind == "match_statement" ||
-      kind == "call") {
-    return PythonKind::Statement;
-  }
-  if (kind == "assignment") {
-    return PythonKind::Assignment;
-  }
-  if (kind == "comment") {
-    return PythonKind::Comment;
-  }
-  return PythonKind::Other;
-}
+constexpr KindName<PythonKind> python_kinds[] = {
+    {"function_definition", PythonKind::FunctionDefinition},
+    {"class_definition", PythonKind::ClassDefinition},
+    {"if_statement", PythonKind::Statement},
+    {"for_statement", PythonKind::Statement},
+    {"while_statement", PythonKind::Statement},
+    {"try_statement", PythonKind::Statement},
+    {"with_statement", PythonKind::Statement},
+    {"match_statement", PythonKind::Statement},
+    {"call", PythonKind::Statement},
+    {"assignment", PythonKind::Assignment},
+    {"comment", PythonKind::Comment},
+};
 
 } // namespace
 
 RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
-  const PythonKind kind = kind_named_by<python_kind_named>(node);
+  const PythonKind kind = kind_named_by<python_kinds>(node);
   switch (kind) {
   case PythonKind::Other:
     return no_symbol();

@@ -26,38 +26,26 @@ enum class RustKind : std::uint8_t {
   Marked,
 };
 
-RustKind rust_kind_named(std::string_view kind) {
-  if (kind == "function_item") {
-    return RustKind::Function;
-  }
-  if (kind == "impl_item") {
-    return RustKind::Impl;
-  }
-  if (kind == "struct_item" || kind == "enum_item" || kind == "union_item" ||
-      kind == "trait_item" || kind == "mod_item") {
-    return RustKind::Container;
-  }
-  if (kind == "macro_definition") {
-    return RustKind::MacroDefinition;
-  }
-  if (kind == "const_item" || kind == "static_item" || kind == "type_item") {
-    return RustKind::Declaration;
-  }
-  if (kind == "use_declaration") {
-    return RustKind::Use;
-  }
-  if (kind == "macro_invocation") {
-    return RustKind::MacroInvocation;
-  }
-  if (kind == "foreign_mod_item") {
-    return RustKind::ForeignModule;
-  }
-  if (kind == "line_comment" || kind == "block_comment" || kind == "attribute_item" ||
-      kind == "inner_attribute_item") {
-    return RustKind::Marked;
-  }
-  return RustKind::Other;
-}
+constexpr KindName<RustKind> rust_kinds[] = {
+    {"function_item", RustKind::Function},
+    {"impl_item", RustKind::Impl},
+    {"struct_item", RustKind::Container},
+    {"enum_item", RustKind::Container},
+    {"union_item", RustKind::Container},
+    {"trait_item", RustKind::Container},
+    {"mod_item", RustKind::Container},
+    {"macro_definition", RustKind::MacroDefinition},
+    {"const_item", RustKind::Declaration},
+    {"static_item", RustKind::Declaration},
+    {"type_item", RustKind::Declaration},
+    {"use_declaration", RustKind::Use},
+    {"macro_invocation", RustKind::MacroInvocation},
+    {"foreign_mod_item", RustKind::ForeignModule},
+    {"line_comment", RustKind::Marked},
+    {"block_comment", RustKind::Marked},
+    {"attribute_item", RustKind::Marked},
+    {"inner_attribute_item", RustKind::Marked},
+};
 
 RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, SymbolCategory category) {
   const auto definition = named_definition(node, text);
@@ -82,7 +70,7 @@ RuleOutcome impl_block(const TsNode &node, std::string_view text) {
 } // namespace
 
 RuleOutcome match_rust_rule(const TsNode &node, std::string_view text) {
-  switch (kind_named_by<rust_kind_named>(node)) {
+  switch (kind_named_by<rust_kinds>(node)) {
   case RustKind::Other:
     return no_symbol();
   case RustKind::Function: {

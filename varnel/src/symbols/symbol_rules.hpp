@@ -10,13 +10,26 @@
 
 namespace varnel::symbols {
 
-// Returns the class that `Named` (a function from a kind name to a small enumeration) gives the
-// kind of `node`. The walk's cursor keeps each node type's class, so that a matcher pays one
-// look-up per node instead of comparing the node's kind name with every kind it tells apart.
-template <auto Named> auto kind_named_by(const TsNode &node) {
-  using Kind = decltype(Named(std::string_view{}));
-  return static_cast<Kind>(node.kind_class(
-      [](std::string_view kind) { return static_cast<std::uint8_t>(Named(kind)); }));
+// One node kind a language's rules tell apart, by its grammar name.
+template <typename Kind> struct KindName {
+  std::string_view name;
+  Kind kind;
+};
+
+// Returns the kind that `Names` (a table of `KindName`, over an enumeration whose zero value is
+// `Other`) gives the kind of `node`; `Other` for a kind the table does not list. The walk's
+// cursor keeps each node type's class, so that a matcher pays one look-up per node instead of
+// comparing the node's kind name with every name in the table.
+template <const auto &Names> auto kind_named_by(const TsNode &node) {
+  using Kind = decltype(Names[0].kind);
+  return static_cast<Kind>(node.kind_class([](std::string_view kind) {
+    for (const auto &entry : Names) {
+      if (entry.name == kind) {
+        return static_cast<std::uint8_t>(entry.kind);
+      }
+    }
+    return std::uint8_t{0};
+  }));
 }
 
 // One rule matcher per language table, each in its own rules_<language>.cpp. Each returns what

@@ -58,7 +58,8 @@ void run_work(benchmark::State &state, const std::string &text, filetype::Source
     }
     if (work != Work::Validate) {
       scan::ScanResult result;
-      scan::scan_text(text, kind, "src/generated", stages, result);
+      support::TextPool texts;
+      scan::scan_text(text, kind, "src/generated", stages, texts, result);
       benchmark::DoNotOptimize(result.tags.data());
     }
   }

@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       varnel::manifest::known_stage_set({{"review", std::nullopt}});
 
   ScanResult found;
-  scan_text(text, kind, path, known, found);
+  varnel::support::TextPool texts;
+  scan_text(text, kind, path, known, texts, found);
   require(found.errors.empty(), "scanning a text records no read error");
   for (const TagHit &hit : found.tags) {
     require(known.contains(hit.stage), "hits have a known stage");

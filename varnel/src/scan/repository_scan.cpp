@@ -145,7 +145,7 @@ void scan_found_file(const std::filesystem::path &root, int directory, const std
     progress.result.errors.push_back(ScanError{std::string(shown.text()), text.error()});
     return;
   }
-  scan_text(*text, kind, shown.text(), settings.known_stages, progress.result);
+  scan_text(*text, kind, shown.text(), settings.known_stages, progress.tag_texts, progress.result);
 }
 
 // Returns `path` with the leading components equal to `root` removed, as `relative_slash_path`

@@ -12,6 +12,7 @@
 #include "scan/scan_result.hpp"
 #include "support/glob.hpp"
 #include "support/shown_path.hpp"
+#include "support/text_pool.hpp"
 
 namespace varnel::scan {
 
@@ -23,11 +24,13 @@ struct ScanSettings {
 };
 
 // Holds what one scan builds up: the real relative paths the walk has already read (each file is
-// read once), the records found so far, one read buffer reused for every file, and the names of
-// the directories consulted to tell files apart whose names are not UTF-8.
+// read once), the records found so far, the stages and ids they share, one read buffer reused for
+// every file, and the names of the directories consulted to tell files apart whose names are not
+// UTF-8.
 struct ScanProgress {
   std::unordered_set<std::string> visited;
   ScanResult result;
+  support::TextPool tag_texts;
   std::string read_buffer;
   support::ShownNameCache shown_names;
 };

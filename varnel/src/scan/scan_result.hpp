@@ -4,19 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "support/shared_text.hpp"
+
 namespace varnel::scan {
 
-// Records one well-formed trace tag found in a comment; owns copies of its texts.
+// Records one well-formed trace tag found in a comment. Its texts are shared: a scan repeats few
+// stages and ids over many tags, and the tags of one file share its path.
 struct TagHit {
-  std::string stage;
-  std::string id;
-  std::string path;
+  support::SharedText stage;
+  support::SharedText id;
+  support::SharedText path;
   std::uint64_t line = 0;
 };
 
 // Records a line that holds at least one tag-shaped token that is not a valid tag.
 struct MalformedTag {
-  std::string path;
+  support::SharedText path;
   std::uint64_t line = 0;
 };
 

@@ -90,8 +90,9 @@ struct LineRecords {
 // Records the tag-shaped tokens of one file as the comment walk hands them out.
 class FileRecorder final : public TokenSink {
 public:
-  FileRecorder(std::string_view path, const manifest::StageSet &known_stages, ScanResult &result)
-      : path_(path), known_stages_(known_stages), result_(result) {}
+  FileRecorder(std::string_view path, const manifest::StageSet &known_stages,
+               support::TextPool &texts, ScanResult &result)
+      : path_(path), known_stages_(known_stages), texts_(texts), result_(result) {}
 
   void tag_shaped(std::string_view token, std::uint64_t line) override {
     if (line != records_.line) {
@@ -100,7 +101,7 @@ public:
     const std::optional<TagView> tag = parse_tag_view(token, known_stages_);
     if (!tag) {
       if (!records_.malformed_recorded) {
-        result_.malformed.push_back(MalformedTag{std::string(path_), line});
+        result_.malformed.push_back(MalformedTag{shared_path(), line});
         records_.malformed_recorded = true;
       }
       return;
@@ -120,13 +121,34 @@ public:
     if (!already_seen) {
       records_.seen.push_back(*tag);
       result_.tags.push_back(
-          TagHit{std::string(tag->stage), std::string(tag->id), std::string(path_), line});
+          TagHit{shared(last_stage_, tag->stage), shared(last_id_, tag->id), shared_path(), line});
     }
   }
 
 private:
+  // Returns the pool's copy of `text`, asking the pool only when `last`, the text handed out for
+  // the same field before, differs: tags in a row mostly repeat their stage, often their id.
+  const support::SharedText &shared(const support::SharedText *&last, std::string_view text) {
+    if (last == nullptr || *last != text) {
+      last = &texts_.intern(text);
+    }
+    return *last;
+  }
+
+  // Made on the file's first record: most files record nothing.
+  const support::SharedText &shared_path() {
+    if (shared_path_.empty()) {
+      shared_path_ = support::SharedText(path_);
+    }
+    return shared_path_;
+  }
+
   std::string_view path_;
+  support::SharedText shared_path_;
   const manifest::StageSet &known_stages_;
+  support::TextPool &texts_;
+  const support::SharedText *last_stage_ = nullptr;
+  const support::SharedText *last_id_ = nullptr;
   ScanResult &result_;
   LineRecords records_{};
 };
@@ -201,8 +223,9 @@ std::optional<Tag> parse_tag(std::string_view token, const manifest::StageSet &k
 }
 
 void scan_text(std::string_view text, SourceKind kind, std::string_view path,
-               const manifest::StageSet &known_stages, ScanResult &result) {
-  FileRecorder recorder(path, known_stages, result);
+               const manifest::StageSet &known_stages, support::TextPool &texts,
+               ScanResult &result) {
+  FileRecorder recorder(path, known_stages, texts, result);
   find_comment_tokens(text, kind, recorder);
 }
 

@@ -8,6 +8,7 @@
 #include "filetype/file_type.hpp"
 #include "manifest/manifest.hpp"
 #include "scan/scan_result.hpp"
+#include "support/text_pool.hpp"
 
 namespace varnel::scan {
 
@@ -36,8 +37,10 @@ std::optional<Tag> parse_tag(std::string_view token, const manifest::StageSet &k
 
 // Appends to `result` the tag hits and malformed tags found in the comments of `text`, a whole
 // file of `kind` reported under `path`; at most one malformed tag and one hit per distinct
-// (stage, id) come from each line.
+// (stage, id) come from each line. The hits take their stages and ids from `texts`, which a scan
+// of many files keeps for all of them.
 void scan_text(std::string_view text, filetype::SourceKind kind, std::string_view path,
-               const manifest::StageSet &known_stages, ScanResult &result);
+               const manifest::StageSet &known_stages, support::TextPool &texts,
+               ScanResult &result);
 
 } // namespace varnel::scan

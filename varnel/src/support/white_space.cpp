@@ -1,5 +1,8 @@
 #include "support/white_space.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace varnel::support {
 
 // Every White_Space character outside ASCII starts with a lead byte (C2, E1, E2, E3) that never
@@ -50,7 +53,20 @@ std::size_t trailing_white_space_length(std::string_view text) {
 }
 
 bool contains_white_space(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Eight bytes at a time first: a word of printable ASCII, the usual case, holds none. Taking '!'
+  // from every byte sets the top bit of the lowest byte below it (the borrow may set more above,
+  // which only sends the word to the byte loop), and bytes outside ASCII have theirs set already.
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t tops = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (((word - ones * '!') | word) & tops) {
+      break;
+    }
+  }
+  for (; i < text.size(); ++i) {
     // An ASCII byte is told by itself; only the lead byte of a longer character needs a look at
     // the bytes after it.
     const auto byte = static_cast<unsigned char>(text[i]);

@@ -77,19 +77,19 @@ struct SharedFindingTexts {
   support::SharedText undeclared_id_message{"Tag references an ID not declared in the manifest"};
   support::SharedText parse_error_message{"Tag-shaped token does not match [stage->REQ-ID]"};
   support::SharedText last_path;
-  support::SharedText last_id;
 
   // Returns `path` as a shared text, reusing the previous finding's when it is the same.
-  const support::SharedText &path(std::string_view path) { return reuse(last_path, path); }
-  // Returns `id` as a shared text, reusing the previous finding's when it is the same.
-  const support::SharedText &id(std::string_view id) { return reuse(last_id, id); }
-
-private:
-  static const support::SharedText &reuse(support::SharedText &last, std::string_view text) {
-    if (last != text) {
-      last = support::SharedText(text);
+  const support::SharedText &path(std::string_view path) {
+    if (last_path != path) {
+      last_path = support::SharedText(path);
     }
-    return last;
+    return last_path;
+  }
+  const support::SharedText &shared_path(const support::SharedText &path) {
+    if (last_path != path) {
+      last_path = path;
+    }
+    return last_path;
   }
 };
 
@@ -102,8 +102,8 @@ Finding undeclared_id_finding(const scan::TagHit &hit, SharedFindingTexts &texts
   Finding finding;
   finding.code = finding_code::undeclared_id;
   finding.message = texts.undeclared_id_message;
-  finding.requirement_id = texts.id(hit.id);
-  finding.path = texts.path(hit.path);
+  finding.requirement_id = hit.id;
+  finding.path = texts.shared_path(hit.path);
   finding.line = hit.line;
   finding.severity = manifest::Priority::Must;
   return finding;
@@ -113,7 +113,7 @@ Finding parse_error_finding(const scan::MalformedTag &malformed, SharedFindingTe
   Finding finding;
   finding.code = finding_code::parse_error;
   finding.message = texts.parse_error_message;
-  finding.path = texts.path(malformed.path);
+  finding.path = texts.shared_path(malformed.path);
   finding.line = malformed.line;
   finding.severity = manifest::Priority::Must;
   return finding;
@@ -180,7 +180,7 @@ collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &sca
       findings.push_back(undeclared_id_finding(hit, texts));
       continue;
     }
-    file(tag_slots[i], hit.stage, [&hit] { return Evidence::tag(hit.path, hit.line); });
+    file(tag_slots[i], hit.stage, [&hit] { return Evidence::tag(hit.path.str(), hit.line); });
   }
   for (const manifest::Signoff &signoff : manifest.signoffs) {
     const std::size_t slot = slot_of(sorted, signoff.requirement);

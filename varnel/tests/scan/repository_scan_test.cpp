@@ -174,7 +174,7 @@ TEST_F(RepositoryScan, ExcludePatternsInTheWalk) {
     SCOPED_TRACE(c.excludes.front());
     std::set<std::string> ids;
     for (const TagHit &hit : scan(GitStrategy::Off, c.roots, c.excludes).tags) {
-      ids.insert(hit.id);
+      ids.insert(hit.id.str());
     }
     EXPECT_EQ(ids, c.ids);
   }
@@ -187,7 +187,7 @@ TEST_F(RepositoryScan, ExcludePatternsInTheListingMatchFilePathsOnly) {
   const auto ids = [&](std::vector<std::string> excludes) {
     std::set<std::string> out;
     for (const TagHit &hit : scan(GitStrategy::Auto, {"."}, excludes).tags) {
-      out.insert(hit.id);
+      out.insert(hit.id.str());
     }
     return out;
   };
@@ -220,7 +220,7 @@ TEST_F(RepositoryScan, ListedFilesAreScannedInTheOrderOfTheListing) {
   ASSERT_TRUE(listing.has_value());
   std::vector<std::string> scanned;
   for (const TagHit &hit : scan(GitStrategy::Auto).tags) {
-    scanned.push_back(hit.path);
+    scanned.push_back(hit.path.str());
   }
   EXPECT_EQ(scanned, *listing);
 }

@@ -7,7 +7,8 @@ const manifest::StageSet builtin_stages{"doc", "impl", "unit", "int"};
 std::vector<std::string> hits_of(const ScanResult &result) {
   std::vector<std::string> out;
   for (const TagHit &hit : result.tags) {
-    out.push_back(hit.stage + " " + hit.id + " " + hit.path + ":" + std::to_string(hit.line));
+    out.push_back(hit.stage.str() + " " + hit.id.str() + " " + hit.path.str() + ":" +
+                  std::to_string(hit.line));
   }
   return out;
 }
@@ -15,7 +16,7 @@ std::vector<std::string> hits_of(const ScanResult &result) {
 std::vector<std::string> malformed_of(const ScanResult &result) {
   std::vector<std::string> out;
   for (const MalformedTag &tag : result.malformed) {
-    out.push_back(tag.path + ":" + std::to_string(tag.line));
+    out.push_back(tag.path.str() + ":" + std::to_string(tag.line));
   }
   return out;
 }

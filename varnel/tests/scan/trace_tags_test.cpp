@@ -18,7 +18,8 @@ using testing_support::malformed_of;
 ScanResult scan(std::string_view text, SourceKind kind,
                 const manifest::StageSet &stages = builtin_stages) {
   ScanResult result;
-  scan_text(text, kind, "src/f", stages, result);
+  support::TextPool texts;
+  scan_text(text, kind, "src/f", stages, texts, result);
   EXPECT_TRUE(result.errors.empty());
   return result;
 }
@@ -289,10 +290,31 @@ TEST(TraceTags, NumbersLinesAcrossStretchesWithoutComments) {
   }
 }
 
+// A scan holds a record per tag, so a record must not hold its own copy of texts that repeat:
+// the tags of one file share its path, and tags share their stage and id across files.
+TEST(TraceTags, HitsShareTheTextsTheyRepeat) {
+  ScanResult result;
+  support::TextPool texts;
+  scan_text("// [impl->REQ-A] [unit->REQ-B]\n// [impl->REQ-B] [x->y]\n", SourceKind::Rust, "a.rs",
+            builtin_stages, texts, result);
+  scan_text("# [unit->REQ-A]\n", SourceKind::Python, "b.py", builtin_stages, texts, result);
+  ASSERT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-A a.rs:1", "unit REQ-B a.rs:1",
+                                                       "impl REQ-B a.rs:2", "unit REQ-A b.py:1"}));
+  const auto same = [](const support::SharedText &a, const support::SharedText &b) {
+    return a.view().data() == b.view().data();
+  };
+  const std::vector<TagHit> &hits = result.tags;
+  EXPECT_TRUE(same(hits[0].path, hits[1].path) && same(hits[0].path, hits[2].path));
+  EXPECT_TRUE(same(hits[0].path, result.malformed.front().path));
+  EXPECT_TRUE(same(hits[0].stage, hits[2].stage) && same(hits[1].stage, hits[3].stage));
+  EXPECT_TRUE(same(hits[0].id, hits[3].id) && same(hits[1].id, hits[2].id));
+}
+
 TEST(TraceTags, AppendsToWhatTheResultAlreadyHolds) {
   ScanResult result;
-  scan_text("// [impl->REQ-A] [x->y]", SourceKind::Rust, "a.rs", builtin_stages, result);
-  scan_text("# [impl->REQ-A] [x->y]", SourceKind::Python, "b.py", builtin_stages, result);
+  support::TextPool texts;
+  scan_text("// [impl->REQ-A] [x->y]", SourceKind::Rust, "a.rs", builtin_stages, texts, result);
+  scan_text("# [impl->REQ-A] [x->y]", SourceKind::Python, "b.py", builtin_stages, texts, result);
   EXPECT_EQ(hits_of(result), (std::vector<std::string>{"impl REQ-A a.rs:1", "impl REQ-A b.py:1"}));
   EXPECT_EQ(malformed_of(result), (std::vector<std::string>{"a.rs:1", "b.py:1"}));
 }

@@ -38,5 +38,27 @@ TEST(WhiteSpace, ContainsFindsWhiteSpaceAnywhere) {
   EXPECT_FALSE(contains_white_space(""));
 }
 
+// The search reads whole words before single bytes, so every character is tried at every offset
+// of a text that spans several words, next to the bytes on either side of the ASCII range it
+// checks by words.
+TEST(WhiteSpace, ContainsFindsWhiteSpaceAtEveryOffset) {
+  const std::vector<std::string> spaces = {
+      " ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085", "\u00a0",
+      "\u1680", "\u2000", "\u200a", "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
+  const std::vector<std::string> others = {"!",      "\x7f",   "\x1f",     "\x08", "\x0e",
+                                           "\u200b", "\u00a1", "\xe2\x80", "\xc2"};
+  const std::string filler = "impl->REQ-LOGIN-0001-A";
+  for (std::size_t at = 0; at <= filler.size(); ++at) {
+    const std::string before = filler.substr(0, at);
+    const std::string after = filler.substr(at);
+    for (const std::string &space : spaces) {
+      EXPECT_TRUE(contains_white_space(before + space + after)) << at << " " << space;
+    }
+    for (const std::string &other : others) {
+      EXPECT_FALSE(contains_white_space(before + other + after)) << at << " " << other;
+    }
+  }
+}
+
 } // namespace
 } // namespace varnel::support

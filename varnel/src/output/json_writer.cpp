@@ -3,6 +3,9 @@
 #include "support/invariant.hpp"
 #include "support/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include <fmt/format.h>
 
 namespace varnel::output {
@@ -37,15 +40,33 @@ std::string_view short_escape(unsigned char byte) {
   }
 }
 
-// Tells whether every byte of `value` is printable ASCII other than '"' and '\\'.
+// Tells whether every byte of `value` is printable ASCII other than '"' and '\\', eight bytes at a
+// time: taking 0x20 from every byte sets the top bit of the lowest byte below it, bytes outside
+// ASCII have theirs set already, and a byte equal to one of the two marks turns into a zero, which
+// the classic zero-byte test finds. Borrows may set more top bits above a hit, never one without.
+// Most texts are short keys and values, so the last word is read whole: overlapping the one
+// before it, or filled up with a plain byte.
 bool is_plain_ascii(std::string_view value) {
-  unsigned char special = 0;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    special |=
-        static_cast<unsigned char>((byte < 0x20) | (byte >= 0x80) | (byte == '"') | (byte == '\\'));
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t tops = 0x8080808080808080;
+  const auto special_bits = [](std::uint64_t word) {
+    const auto has_zero_byte = [](std::uint64_t bytes) { return (bytes - ones) & ~bytes; };
+    return word | (word - ones * 0x20) | has_zero_byte(word ^ (ones * '"')) |
+           has_zero_byte(word ^ (ones * '\\'));
+  };
+  constexpr std::size_t word_size = sizeof(std::uint64_t);
+  std::uint64_t word = ones * 'a';
+  if (value.size() < word_size) {
+    std::memcpy(&word, value.data(), value.size());
+    return (special_bits(word) & tops) == 0;
   }
-  return special == 0;
+  std::uint64_t special = 0;
+  for (std::size_t i = 0; i + word_size < value.size(); i += word_size) {
+    std::memcpy(&word, value.data() + i, word_size);
+    special |= special_bits(word);
+  }
+  std::memcpy(&word, value.data() + value.size() - word_size, word_size);
+  return ((special | special_bits(word)) & tops) == 0;
 }
 
 } // namespace
@@ -132,25 +153,41 @@ void JsonWriter::close(char bracket) {
 }
 
 void JsonWriter::begin_object() {
+  if (checking()) {
+    return;
+  }
   start_value();
   put('{');
   counts_.push_back(0);
 }
 
-void JsonWriter::end_object() { close('}'); }
+void JsonWriter::end_object() {
+  if (!checking()) {
+    close('}');
+  }
+}
 
 void JsonWriter::begin_array() {
+  if (checking()) {
+    return;
+  }
   start_value();
   put('[');
   counts_.push_back(0);
 }
 
-void JsonWriter::end_array() { close(']'); }
+void JsonWriter::end_array() {
+  if (!checking()) {
+    close(']');
+  }
+}
 
 void JsonWriter::key(std::string_view name) {
   string(name);
-  put(": ");
-  after_key_ = true;
+  if (!checking()) {
+    put(": ");
+    after_key_ = true;
+  }
 }
 
 void JsonWriter::string(std::string_view value) {
@@ -158,6 +195,9 @@ void JsonWriter::string(std::string_view value) {
   // without an early exit tells so for a whole text at once.
   const bool plain = is_plain_ascii(value);
   expect_invariant(plain || support::is_valid_utf8(value), refusal);
+  if (checking()) {
+    return;
+  }
   start_value();
   put('"');
   if (plain) {
@@ -169,12 +209,18 @@ void JsonWriter::string(std::string_view value) {
 }
 
 void JsonWriter::number(std::uint64_t value) {
+  if (checking()) {
+    return;
+  }
   start_value();
   const fmt::format_int digits(value);
   put(std::string_view(digits.data(), digits.size()));
 }
 
 void JsonWriter::boolean(bool value) {
+  if (checking()) {
+    return;
+  }
   start_value();
   put(value ? "true" : "false");
 }

@@ -14,15 +14,16 @@ namespace varnel::output {
 // Receives a streamed document piece by piece, in order.
 using JsonSink = std::function<void(std::string_view)>;
 
-// Chooses whether a writer keeps the text or only counts its bytes.
-enum class JsonPass : std::uint8_t { Write = 0, Measure = 1 };
+// Chooses whether a writer keeps the text, only counts its bytes, or only checks its texts.
+enum class JsonPass : std::uint8_t { Write = 0, Measure = 1, Check = 2 };
 
 // Appends one JSON document to a string as it is written, laid out with two spaces per level,
 // one member or element per line, "{}" and "[]" for empty containers and no final line break.
 // Strings are written as they are, with only quotes, backslashes and control characters escaped.
 // The caller opens and closes containers in matching pairs and names each member of an object
 // with `key` before its value; text that is not UTF-8 throws `InvariantViolation` carrying
-// `refusal`. A measuring writer leaves `text` empty and counts what it would hold.
+// `refusal`. A measuring writer leaves `text` empty and counts what it would hold; a checking one
+// refuses what the others refuse and does nothing else, as laying out costs more than checking.
 class JsonWriter {
 public:
   // Starts an empty document whose refused strings report `refusal_text`, a view that must
@@ -40,7 +41,7 @@ public:
   // values.
   std::string_view refusal;
 
-  // Returns the bytes written or, when measuring, counted so far.
+  // Returns the bytes written or, when measuring, counted so far; 0 when checking.
   std::size_t size() const {
     return pass_ == JsonPass::Write ? handed_over_ + text.size() : measured_;
   }
@@ -75,6 +76,7 @@ private:
   std::vector<std::uint64_t> counts_;
   bool after_key_ = false;
 
+  bool checking() const { return pass_ == JsonPass::Check; }
   void put(std::string_view bytes);
   void put(char byte);
   void put_spaces(std::size_t count);
@@ -100,7 +102,7 @@ template <typename Write> std::string json_text(std::string_view refusal, Write 
 // whole. A first pass checks every text, so a refused one throws before `sink` receives a byte.
 template <typename Write>
 void stream_json(std::string_view refusal, Write write, const JsonSink &sink) {
-  JsonWriter check(refusal, JsonPass::Measure);
+  JsonWriter check(refusal, JsonPass::Check);
   write(check);
   JsonWriter writer(refusal, sink);
   write(writer);

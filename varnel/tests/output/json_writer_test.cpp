@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varnel::output {
@@ -26,6 +27,21 @@ TEST(JsonWriter, EscapesStringsAsTheJsonLibraryDoes) {
                                     std::string("nul\0inside", 10)};
   for (int byte = 0; byte < 0x20; ++byte) {
     texts.push_back(std::string("a") + static_cast<char>(byte) + "b");
+  }
+  // Texts are checked a word at a time, so each byte that needs an escape, its neighbours that
+  // need none, and a character outside ASCII are tried at every offset of texts shorter than a
+  // word, of one word and of several.
+  std::vector<std::string> inserts = {"\"", "\\", "\x1f", " ",    "!",
+                                      "#",  "[",  "]",    "\x7f", "\xc3\xa9"};
+  for (int byte = 0; byte < 0x20; ++byte) {
+    inserts.emplace_back(1, static_cast<char>(byte));
+  }
+  for (const std::string filler : {"ab", "abcdefg", "src/module/file_name.rs"}) {
+    for (std::size_t at = 0; at <= filler.size(); ++at) {
+      for (const std::string &insert : inserts) {
+        texts.push_back(filler.substr(0, at) + insert + filler.substr(at));
+      }
+    }
   }
   for (const std::string &text : texts) {
     JsonWriter writer("refused");
@@ -86,8 +102,13 @@ TEST(JsonWriter, RefusesTextThatIsNotUtf8WithTheCurrentExpectation) {
   const std::vector<std::string> texts = {"\xff", "\xc3", "\xc0\xaf", "\xed\xa0\x80",
                                           "\xf4\x90\x80\x80"};
   for (const std::string &text : texts) {
-    for (const bool as_key : {false, true}) {
-      JsonWriter writer("first");
+    for (const auto &[as_key, pass] : {std::pair{false, JsonPass::Write},
+                                       {true, JsonPass::Write},
+                                       {false, JsonPass::Measure},
+                                       {true, JsonPass::Measure},
+                                       {false, JsonPass::Check},
+                                       {true, JsonPass::Check}}) {
+      JsonWriter writer("first", pass);
       writer.refusal = "second";
       writer.begin_object();
       try {
@@ -132,6 +153,17 @@ TEST(JsonWriter, StreamsTheSameTextInPieces) {
     if (write == write_long_document) {
       EXPECT_GT(pieces.size(), 10u);
     }
+  }
+}
+
+// The check before streaming runs over the whole document, so it must hold nothing of it.
+TEST(JsonWriter, ChecksWithoutLayingOut) {
+  for (const auto write : {write_nested_document, write_long_document}) {
+    JsonWriter check("refused", JsonPass::Check);
+    write(check);
+    check.finish();
+    EXPECT_EQ(check.text, "");
+    EXPECT_EQ(check.size(), 0u);
   }
 }
 

@@ -2,7 +2,7 @@
 //
 // Options of its own, taken before Google Benchmark's (--benchmark_filter=... etc.):
 //   --scale=F        multiply every family's sizes by F (default 1)
-//   --repetitions=N  runs per whole-tool size and per floor pair (default 5)
+//   --repetitions=N  runs per whole-tool size and per floor pair (default 9)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

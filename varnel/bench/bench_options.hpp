@@ -7,9 +7,11 @@ namespace varnel::bench {
 
 // Holds the settings of one benchmark run: `scale` multiplies every family's sizes, and
 // `repetitions` is how often each whole-tool run and each floor pair is repeated for its median.
+// On a shared machine a burst of load now and then slows a single run by a third; a median of nine
+// stays put with up to four such runs among them.
 struct BenchOptions {
   double scale = 1.0;
-  int repetitions = 5;
+  int repetitions = 9;
 };
 
 // Each registers one group of benchmarks with Google Benchmark; the benchmarks add their results

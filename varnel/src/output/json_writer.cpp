@@ -57,7 +57,10 @@ bool is_plain_ascii(std::string_view value) {
   constexpr std::size_t word_size = sizeof(std::uint64_t);
   std::uint64_t word = ones * 'a';
   if (value.size() < word_size) {
-    std::memcpy(&word, value.data(), value.size());
+    // An empty view may have no bytes to point at, which memcpy must not be handed.
+    if (!value.empty()) {
+      std::memcpy(&word, value.data(), value.size());
+    }
     return (special_bits(word) & tops) == 0;
   }
   std::uint64_t special = 0;

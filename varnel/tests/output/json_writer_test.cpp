@@ -52,6 +52,10 @@ TEST(JsonWriter, EscapesStringsAsTheJsonLibraryDoes) {
     EXPECT_EQ(measure.size(), writer.text.size()) << nlohmann::json(text).dump();
     EXPECT_EQ(measure.text, "");
   }
+  // An empty text need not point anywhere, as an empty shared text does not.
+  JsonWriter writer("refused");
+  writer.string(std::string_view());
+  EXPECT_EQ(writer.text, "\"\"");
 }
 
 void write_nested_document(JsonWriter &writer) {

@@ -128,11 +128,11 @@ public:
 private:
   // Returns the pool's copy of `text`, asking the pool only when `last`, the text handed out for
   // the same field before, differs: tags in a row mostly repeat their stage, often their id.
-  const support::SharedText &shared(const support::SharedText *&last, std::string_view text) {
-    if (last == nullptr || *last != text) {
-      last = &texts_.intern(text);
+  const support::SharedText &shared(support::SharedText &last, std::string_view text) {
+    if (last != text) {
+      last = texts_.intern(text);
     }
-    return *last;
+    return last;
   }
 
   // Made on the file's first record: most files record nothing.
@@ -147,8 +147,8 @@ private:
   support::SharedText shared_path_;
   const manifest::StageSet &known_stages_;
   support::TextPool &texts_;
-  const support::SharedText *last_stage_ = nullptr;
-  const support::SharedText *last_id_ = nullptr;
+  support::SharedText last_stage_;
+  support::SharedText last_id_;
   ScanResult &result_;
   LineRecords records_{};
 };

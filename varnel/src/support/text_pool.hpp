@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "support/shared_text.hpp"
 
@@ -11,21 +11,23 @@ namespace varnel::support {
 
 // Hands out one shared copy of each distinct text, so that records repeating a few texts many
 // times over (the stage and id of every tag of a scan) hold a pointer each instead of a copy.
+// The texts sit in one open-addressed table: a pool of many texts costs no allocation per entry
+// beyond the text itself, and leaves no scattered entries behind once it is gone.
 class TextPool {
 public:
-  // Returns the pool's copy of `text`, made on first sight; it stays where it is for as long as the
-  // pool lives.
-  const SharedText &intern(std::string_view text);
+  // Returns the pool's copy of `text`, made on first sight.
+  SharedText intern(std::string_view text);
 
 private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>{}(text);
-    }
+  struct Slot {
+    SharedText text; // empty: a free slot
+    std::uint64_t hash = 0;
   };
 
-  std::unordered_set<SharedText, Hash, std::equal_to<>> texts_;
+  std::vector<Slot> slots_; // empty, or a power of two long and never more than 3/4 full
+  std::size_t count_ = 0;
+
+  void grow();
 };
 
 } // namespace varnel::support

@@ -8,21 +8,21 @@
 namespace varnel::support {
 namespace {
 
-// Callers keep the address of a text handed out, so the pool must hand out one copy per text and
-// keep it in place while the pool grows.
-TEST(TextPool, HandsOutOneCopyPerTextThatStaysInPlace) {
+// Records share what the pool hands out, so each text must come out as one buffer however much
+// the pool grows in between, and distinct texts, however alike, as distinct ones.
+TEST(TextPool, HandsOutOneBufferPerText) {
   TextPool pool;
-  const SharedText &first = pool.intern("REQ-A-001");
-  const char *const bytes = first.view().data();
-  std::vector<const SharedText *> handed_out;
+  const SharedText first = pool.intern("REQ-A-001");
+  std::vector<const char *> handed_out;
   for (int i = 0; i < 5000; ++i) {
-    handed_out.push_back(&pool.intern("REQ-" + std::to_string(i)));
+    handed_out.push_back(pool.intern("REQ-" + std::to_string(i)).view().data());
   }
-  EXPECT_EQ(&pool.intern("REQ-A-001"), &first);
-  EXPECT_EQ(first.view().data(), bytes);
+  EXPECT_EQ(pool.intern("REQ-A-001").view().data(), first.view().data());
   EXPECT_EQ(first, "REQ-A-001");
   for (int i = 0; i < 5000; ++i) {
-    EXPECT_EQ(&pool.intern("REQ-" + std::to_string(i)), handed_out[static_cast<std::size_t>(i)]);
+    const SharedText again = pool.intern("REQ-" + std::to_string(i));
+    EXPECT_EQ(again, "REQ-" + std::to_string(i));
+    EXPECT_EQ(again.view().data(), handed_out[static_cast<std::size_t>(i)]);
   }
   EXPECT_NE(pool.intern("REQ-1").view().data(), pool.intern("REQ-10").view().data());
   EXPECT_TRUE(pool.intern("").empty());

@@ -129,12 +129,67 @@ std::vector<Related> related_requirements(const Targets &tagged, const TargetIds
   return related;
 }
 
-// Holds one context file's tags while they are gathered; counting them first sizes the list
-// once, where growing it by doubling would leave a trail of freed buffers as large as itself.
+// Says where a context tag goes in its file's list: by line, then by requirement id, then by the
+// stage's position, each as a number, so that sorting compares numbers and moves small records;
+// `index`, the tag's place in the order gathered, keeps ties in that order.
+struct TagOrder {
+  std::uint64_t line = 0;
+  std::size_t requirement = 0; // the rank of the requirement's id among the tagged requirements'
+  std::size_t stage = 0;
+  std::size_t index = 0;
+
+  auto operator<=>(const TagOrder &) const = default;
+};
+
+// Holds one context file's tags while they are gathered; counting them first sizes the lists
+// once, where growing them by doubling would leave a trail of freed buffers as large as they are.
 struct FileTags {
   std::size_t count = 0;
   std::vector<ContextTag> tags;
+  std::vector<TagOrder> order;
 };
+
+// Moves each tag to its place in `order`, sorted, whose indexes it uses up: the tag at position i
+// becomes the one `order[i]` names. Following each cycle of moves takes one spare tag, where a
+// sorted copy would take a second list of them all.
+void put_in_order(std::vector<ContextTag> &tags, std::vector<TagOrder> &order) {
+  constexpr std::size_t placed = std::numeric_limits<std::size_t>::max();
+  for (std::size_t start = 0; start < tags.size(); ++start) {
+    if (order[start].index == placed) {
+      continue;
+    }
+    ContextTag first = std::move(tags[start]);
+    std::size_t at = start;
+    while (order[at].index != start) {
+      const std::size_t from = order[at].index;
+      tags[at] = std::move(tags[from]);
+      order[at].index = placed;
+      at = from;
+    }
+    tags[at] = std::move(first);
+    order[at].index = placed;
+  }
+}
+
+// Returns, for each requirement of `tagged`, the rank of its id in byte order among theirs; equal
+// ids share a rank.
+std::vector<std::size_t> id_ranks(const Targets &tagged) {
+  std::vector<std::size_t> by_id(tagged.size());
+  for (std::size_t i = 0; i < by_id.size(); ++i) {
+    by_id[i] = i;
+  }
+  std::sort(by_id.begin(), by_id.end(),
+            [&](std::size_t a, std::size_t b) { return tagged[a]->id < tagged[b]->id; });
+  std::vector<std::size_t> ranks(tagged.size());
+  std::size_t rank = 0;
+  for (std::size_t i = 0; i < by_id.size(); ++i) {
+    if (i > 0 && tagged[by_id[i]]->id != tagged[by_id[i - 1]]->id) {
+      ++rank;
+    }
+    ranks[by_id[i]] = rank;
+  }
+  return ranks;
+}
 
 std::vector<ContextFile> build_context_files(const Targets &tagged, const EvidenceFiles &files,
                                              const StagePositions &positions) {
@@ -145,8 +200,8 @@ std::vector<ContextFile> build_context_files(const Targets &tagged, const Eviden
     tags_by_file.try_emplace(path);
   }
   const auto for_each_context_tag = [&](const auto &visit) {
-    for (const trace::RequirementTrace *requirement : tagged) {
-      for (const auto &[stage, status] : requirement->stages) {
+    for (std::size_t r = 0; r < tagged.size(); ++r) {
+      for (const auto &[stage, status] : tagged[r]->stages) {
         for (const trace::Evidence &evidence : status.evidence) {
           const trace::Evidence::Tag *tag = evidence.as_tag();
           if (tag == nullptr) {
@@ -154,36 +209,32 @@ std::vector<ContextFile> build_context_files(const Targets &tagged, const Eviden
           }
           auto file = tags_by_file.find(tag->path);
           if (file != tags_by_file.end()) {
-            visit(*requirement, stage, tag->line, file->second);
+            visit(r, stage, tag->line, file->second);
           }
         }
       }
     }
   };
-  for_each_context_tag([](const trace::RequirementTrace &, const std::string &, std::uint64_t,
-                          FileTags &file) { ++file.count; });
+  for_each_context_tag(
+      [](std::size_t, const std::string &, std::uint64_t, FileTags &file) { ++file.count; });
   for (auto &[path, file] : tags_by_file) {
     file.tags.reserve(file.count);
+    file.order.reserve(file.count);
   }
-  for_each_context_tag([](const trace::RequirementTrace &requirement, const std::string &stage,
-                          std::uint64_t line, FileTags &file) {
-    file.tags.push_back(ContextTag{requirement.id, stage, line, std::nullopt});
+  const std::vector<std::size_t> ranks = id_ranks(tagged);
+  for_each_context_tag([&](std::size_t r, const std::string &stage, std::uint64_t line,
+                           FileTags &file) {
+    file.order.push_back(TagOrder{line, ranks[r], position_of(positions, stage), file.tags.size()});
+    file.tags.push_back(ContextTag{tagged[r]->id, stage, line, std::nullopt});
   });
 
   std::vector<ContextFile> context_files;
   context_files.reserve(tags_by_file.size());
   for (auto &[path, file] : tags_by_file) {
-    std::vector<ContextTag> &tags = file.tags;
-    std::stable_sort(tags.begin(), tags.end(), [&](const ContextTag &a, const ContextTag &b) {
-      if (a.line != b.line) {
-        return a.line < b.line;
-      }
-      if (a.requirement_id != b.requirement_id) {
-        return a.requirement_id < b.requirement_id;
-      }
-      return position_of(positions, a.stage) < position_of(positions, b.stage);
-    });
-    context_files.push_back(ContextFile{std::string(path), std::nullopt, std::move(tags)});
+    std::sort(file.order.begin(), file.order.end());
+    put_in_order(file.tags, file.order);
+    file.order = std::vector<TagOrder>();
+    context_files.push_back(ContextFile{std::string(path), std::nullopt, std::move(file.tags)});
   }
   return context_files;
 }

@@ -279,6 +279,45 @@ TEST(CompileChange, PlacesStagesOutsideTheStageOrderLast) {
   EXPECT_EQ(context_rows(contract), (Rows{"a.rs:1 REQ-1 doc", "a.rs:1 REQ-1 aa-extra"}));
 }
 
+// A hand-built trace whose requirements are out of id order, one of them listed twice: a file's
+// tags sort by line, then by id in byte order, then by stage position, and tags equal in all three
+// keep the order they were gathered in (requirement, then stage name, then evidence).
+TEST(CompileChange, OrdersAFilesTagsByLineThenIdThenStage) {
+  const auto requirement = [](std::string id, std::vector<std::pair<std::string, std::uint64_t>>
+                                                  tags) {
+    trace::RequirementTrace result;
+    result.id = std::move(id);
+    for (const auto &[stage, line] : tags) {
+      result.stages[stage].complete = true;
+      result.stages[stage].evidence.push_back(trace::Evidence::tag("a.rs", line));
+    }
+    return result;
+  };
+  trace::Trace trace;
+  trace.stage_order = {"impl", "doc"};
+  trace.requirements = {
+      requirement("REQ-b", {{"doc", 1}, {"impl", 2}, {"xx", 1}}),
+      requirement("REQ-B", {{"doc", 1}, {"impl", 1}}),
+      requirement("REQ-10", {{"doc", 2}, {"aa", 2}}),
+      requirement("REQ-B", {{"impl", 1}, {"aa", 1}}),
+  };
+  trace.requirements[1].required_stages = {"impl"};
+
+  ChangeCompile contract = compile(trace, {"REQ-B"});
+
+  EXPECT_EQ(context_rows(contract), (Rows{
+                                        "a.rs:1 REQ-B impl",
+                                        "a.rs:1 REQ-B impl",
+                                        "a.rs:1 REQ-B doc",
+                                        "a.rs:1 REQ-B aa",
+                                        "a.rs:1 REQ-b doc",
+                                        "a.rs:1 REQ-b xx",
+                                        "a.rs:2 REQ-10 doc",
+                                        "a.rs:2 REQ-10 aa",
+                                        "a.rs:2 REQ-b impl",
+                                    }));
+}
+
 TEST(CompileChange, ReportsARequiredStageWithoutEntryAsABrokenInvariant) {
   trace::RequirementTrace target;
   target.id = "REQ-1";

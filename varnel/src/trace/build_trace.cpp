@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -61,14 +62,57 @@ StagePositions stage_positions(const std::vector<std::string> &stage_order) {
 
 // One piece of evidence with the slot of its requirement and the position of its stage. All of
 // them sit in one list, sorted once, where a map of lists per requirement would cost a few
-// allocations for each of many requirements that mostly have no evidence at all.
+// allocations for each of many requirements that mostly have no evidence at all. The list sorts
+// by numbers only: `text` ranks the evidence's path or url among all of them, paths first, so that
+// (`text`, `line`) orders and tells apart as the evidence itself does.
 struct FiledEvidence {
   std::size_t slot = 0;
   std::size_t stage = 0;
+  std::size_t text = 0;
+  std::uint64_t line = 0;
   Evidence evidence;
 
-  auto operator<=>(const FiledEvidence &) const = default;
+  auto key() const { return std::tie(slot, stage, text, line); }
 };
+
+// Returns the rank in byte order of each text that `text_of(i)` gives for i below `count`, equal
+// texts sharing one, counting from `first`; sets `end` past the last rank given.
+// `same_as_before(i)` may tell cheaply that text i equals text i - 1, as the paths of one file's
+// tags in a row do.
+template <typename TextOf, typename SameAsBefore>
+std::vector<std::size_t> text_ranks(std::size_t count, const TextOf &text_of,
+                                    const SameAsBefore &same_as_before, std::size_t first,
+                                    std::size_t &end) {
+  // Runs of equal texts in a row are ranked once, by their first text.
+  std::vector<std::size_t> run_starts;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == 0 || !same_as_before(i)) {
+      run_starts.push_back(i);
+    }
+  }
+  std::vector<std::size_t> by_text(run_starts.size());
+  for (std::size_t run = 0; run < by_text.size(); ++run) {
+    by_text[run] = run;
+  }
+  std::sort(by_text.begin(), by_text.end(), [&](std::size_t a, std::size_t b) {
+    return text_of(run_starts[a]) < text_of(run_starts[b]);
+  });
+  std::vector<std::size_t> run_ranks(run_starts.size());
+  end = first;
+  for (std::size_t i = 0; i < by_text.size(); ++i) {
+    if (i == 0 || text_of(run_starts[by_text[i]]) != text_of(run_starts[by_text[i - 1]])) {
+      ++end;
+    }
+    run_ranks[by_text[i]] = end - 1;
+  }
+  std::vector<std::size_t> ranks(count);
+  for (std::size_t run = 0; run < run_starts.size(); ++run) {
+    const std::size_t run_end = run + 1 < run_starts.size() ? run_starts[run + 1] : count;
+    std::fill(ranks.begin() + static_cast<std::ptrdiff_t>(run_starts[run]),
+              ranks.begin() + static_cast<std::ptrdiff_t>(run_end), run_ranks[run]);
+  }
+  return ranks;
+}
 
 // Holds the texts that many findings of one evaluation repeat, each made once: a scan's records
 // arrive file by file, so the findings of one file share its path, and every finding of a kind
@@ -167,11 +211,22 @@ collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &sca
     undeclared += tag_slots.back() == no_slot ? 1 : 0;
   }
   findings.reserve(findings.size() + undeclared + findings_to_follow);
+  // Tag evidence orders before sign-offs, so every path ranks before every url.
+  std::size_t path_ranks_end = 0;
+  const std::vector<std::size_t> path_ranks = text_ranks(
+      scan.tags.size(), [&](std::size_t i) { return scan.tags[i].path.view(); },
+      [&](std::size_t i) { return scan.tags[i].path == scan.tags[i - 1].path; }, 0, path_ranks_end);
+  std::size_t url_ranks_end = 0;
+  const std::vector<std::size_t> url_ranks = text_ranks(
+      manifest.signoffs.size(),
+      [&](std::size_t i) { return std::string_view(manifest.signoffs[i].url); },
+      [](std::size_t) { return false; }, path_ranks_end, url_ranks_end);
   std::vector<FiledEvidence> filed;
   filed.reserve(scan.tags.size() - undeclared + manifest.signoffs.size());
-  const auto file = [&](std::size_t slot, std::string_view stage, const auto &evidence) {
+  const auto file = [&](std::size_t slot, std::string_view stage, std::size_t text,
+                        std::uint64_t line, const auto &evidence) {
     if (auto position = positions.find(stage); position != positions.end()) {
-      filed.push_back(FiledEvidence{slot, position->second, evidence()});
+      filed.push_back(FiledEvidence{slot, position->second, text, line, evidence()});
     }
   };
   for (std::size_t i = 0; i < scan.tags.size(); ++i) {
@@ -180,17 +235,25 @@ collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &sca
       findings.push_back(undeclared_id_finding(hit, texts));
       continue;
     }
-    file(tag_slots[i], hit.stage, [&hit] { return Evidence::tag(hit.path.str(), hit.line); });
+    file(tag_slots[i], hit.stage, path_ranks[i], hit.line,
+         [&hit] { return Evidence::tag(hit.path.str(), hit.line); });
   }
-  for (const manifest::Signoff &signoff : manifest.signoffs) {
+  for (std::size_t i = 0; i < manifest.signoffs.size(); ++i) {
+    const manifest::Signoff &signoff = manifest.signoffs[i];
     const std::size_t slot = slot_of(sorted, signoff.requirement);
     expect_invariant(slot != no_slot, "signoff requirement declared");
-    file(slot, signoff.stage, [&signoff] { return Evidence::signoff(signoff.url); });
+    file(slot, signoff.stage, url_ranks[i], 0,
+         [&signoff] { return Evidence::signoff(signoff.url); });
   }
   // Sorting once and dropping neighbours keeps de-duplication n log n where a search per arrival
   // would grow with the square of one stage's evidence.
-  std::sort(filed.begin(), filed.end());
-  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  std::sort(filed.begin(), filed.end(),
+            [](const FiledEvidence &a, const FiledEvidence &b) { return a.key() < b.key(); });
+  filed.erase(std::unique(filed.begin(), filed.end(),
+                          [](const FiledEvidence &a, const FiledEvidence &b) {
+                            return a.key() == b.key();
+                          }),
+              filed.end());
   return filed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/invariant.hpp"
 #include "support/take.hpp"
+#include "support/text_ranks.hpp"
 
 #include <fmt/format.h>
 
@@ -171,26 +172,6 @@ void put_in_order(std::vector<ContextTag> &tags, std::vector<TagOrder> &order) {
   }
 }
 
-// Returns, for each requirement of `tagged`, the rank of its id in byte order among theirs; equal
-// ids share a rank.
-std::vector<std::size_t> id_ranks(const Targets &tagged) {
-  std::vector<std::size_t> by_id(tagged.size());
-  for (std::size_t i = 0; i < by_id.size(); ++i) {
-    by_id[i] = i;
-  }
-  std::sort(by_id.begin(), by_id.end(),
-            [&](std::size_t a, std::size_t b) { return tagged[a]->id < tagged[b]->id; });
-  std::vector<std::size_t> ranks(tagged.size());
-  std::size_t rank = 0;
-  for (std::size_t i = 0; i < by_id.size(); ++i) {
-    if (i > 0 && tagged[by_id[i]]->id != tagged[by_id[i - 1]]->id) {
-      ++rank;
-    }
-    ranks[by_id[i]] = rank;
-  }
-  return ranks;
-}
-
 std::vector<ContextFile> build_context_files(const Targets &tagged, const EvidenceFiles &files,
                                              const StagePositions &positions) {
   // One pass over all evidence instead of one per file; each file's tags still arrive in
@@ -221,7 +202,10 @@ std::vector<ContextFile> build_context_files(const Targets &tagged, const Eviden
     file.tags.reserve(file.count);
     file.order.reserve(file.count);
   }
-  const std::vector<std::size_t> ranks = id_ranks(tagged);
+  const std::vector<std::size_t> ranks =
+      support::byte_order_ranks(tagged.size(), [&](std::size_t r) -> std::string_view {
+        return tagged[r]->id;
+      }).ranks;
   for_each_context_tag([&](std::size_t r, const std::string &stage, std::uint64_t line,
                            FileTags &file) {
     file.order.push_back(TagOrder{line, ranks[r], position_of(positions, stage), file.tags.size()});

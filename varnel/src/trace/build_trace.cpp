@@ -1,6 +1,7 @@
 #include "trace/trace.hpp"
 
 #include "support/invariant.hpp"
+#include "support/text_ranks.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -75,43 +76,24 @@ struct FiledEvidence {
   auto key() const { return std::tie(slot, stage, text, line); }
 };
 
-// Returns the rank in byte order of each text that `text_of(i)` gives for i below `count`, equal
-// texts sharing one, counting from `first`; sets `end` past the last rank given.
-// `same_as_before(i)` may tell cheaply that text i equals text i - 1, as the paths of one file's
-// tags in a row do.
-template <typename TextOf, typename SameAsBefore>
-std::vector<std::size_t> text_ranks(std::size_t count, const TextOf &text_of,
-                                    const SameAsBefore &same_as_before, std::size_t first,
-                                    std::size_t &end) {
-  // Runs of equal texts in a row are ranked once, by their first text.
+// Ranks the paths of `tags` as `support::byte_order_ranks` does, one rank per tag. A file's tags
+// arrive in a row and share its path, so each such run is ranked once.
+support::TextRanks path_ranks(const std::vector<scan::TagHit> &tags) {
   std::vector<std::size_t> run_starts;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i == 0 || !same_as_before(i)) {
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (i == 0 || tags[i].path != tags[i - 1].path) {
       run_starts.push_back(i);
     }
   }
-  std::vector<std::size_t> by_text(run_starts.size());
-  for (std::size_t run = 0; run < by_text.size(); ++run) {
-    by_text[run] = run;
-  }
-  std::sort(by_text.begin(), by_text.end(), [&](std::size_t a, std::size_t b) {
-    return text_of(run_starts[a]) < text_of(run_starts[b]);
-  });
-  std::vector<std::size_t> run_ranks(run_starts.size());
-  end = first;
-  for (std::size_t i = 0; i < by_text.size(); ++i) {
-    if (i == 0 || text_of(run_starts[by_text[i]]) != text_of(run_starts[by_text[i - 1]])) {
-      ++end;
-    }
-    run_ranks[by_text[i]] = end - 1;
-  }
-  std::vector<std::size_t> ranks(count);
+  support::TextRanks runs = support::byte_order_ranks(
+      run_starts.size(), [&](std::size_t run) { return tags[run_starts[run]].path.view(); });
+  support::TextRanks result{{}, runs.distinct};
+  result.ranks.reserve(tags.size());
   for (std::size_t run = 0; run < run_starts.size(); ++run) {
-    const std::size_t run_end = run + 1 < run_starts.size() ? run_starts[run + 1] : count;
-    std::fill(ranks.begin() + static_cast<std::ptrdiff_t>(run_starts[run]),
-              ranks.begin() + static_cast<std::ptrdiff_t>(run_end), run_ranks[run]);
+    const std::size_t run_end = run + 1 < run_starts.size() ? run_starts[run + 1] : tags.size();
+    result.ranks.insert(result.ranks.end(), run_end - run_starts[run], runs.ranks[run]);
   }
-  return ranks;
+  return result;
 }
 
 // Holds the texts that many findings of one evaluation repeat, each made once: a scan's records
@@ -212,15 +194,11 @@ collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &sca
   }
   findings.reserve(findings.size() + undeclared + findings_to_follow);
   // Tag evidence orders before sign-offs, so every path ranks before every url.
-  std::size_t path_ranks_end = 0;
-  const std::vector<std::size_t> path_ranks = text_ranks(
-      scan.tags.size(), [&](std::size_t i) { return scan.tags[i].path.view(); },
-      [&](std::size_t i) { return scan.tags[i].path == scan.tags[i - 1].path; }, 0, path_ranks_end);
-  std::size_t url_ranks_end = 0;
-  const std::vector<std::size_t> url_ranks = text_ranks(
-      manifest.signoffs.size(),
-      [&](std::size_t i) { return std::string_view(manifest.signoffs[i].url); },
-      [](std::size_t) { return false; }, path_ranks_end, url_ranks_end);
+  const support::TextRanks paths = path_ranks(scan.tags);
+  const support::TextRanks urls =
+      support::byte_order_ranks(manifest.signoffs.size(), [&](std::size_t i) -> std::string_view {
+        return manifest.signoffs[i].url;
+      });
   std::vector<FiledEvidence> filed;
   filed.reserve(scan.tags.size() - undeclared + manifest.signoffs.size());
   const auto file = [&](std::size_t slot, std::string_view stage, std::size_t text,
@@ -235,14 +213,14 @@ collect_evidence(const manifest::Manifest &manifest, const scan::ScanResult &sca
       findings.push_back(undeclared_id_finding(hit, texts));
       continue;
     }
-    file(tag_slots[i], hit.stage, path_ranks[i], hit.line,
+    file(tag_slots[i], hit.stage, paths.ranks[i], hit.line,
          [&hit] { return Evidence::tag(hit.path.str(), hit.line); });
   }
   for (std::size_t i = 0; i < manifest.signoffs.size(); ++i) {
     const manifest::Signoff &signoff = manifest.signoffs[i];
     const std::size_t slot = slot_of(sorted, signoff.requirement);
     expect_invariant(slot != no_slot, "signoff requirement declared");
-    file(slot, signoff.stage, url_ranks[i], 0,
+    file(slot, signoff.stage, paths.distinct + urls.ranks[i], 0,
          [&signoff] { return Evidence::signoff(signoff.url); });
   }
   // Sorting once and dropping neighbours keeps de-duplication n log n where a search per arrival

@@ -24,21 +24,21 @@ constexpr std::string_view cpp_subtree_triggers = "/{=#;";
 RuleTable<TsNode> tree_sitter_rule_table(SymbolLanguage language) {
   switch (language) {
   case SymbolLanguage::Rust:
-    return {scope_separator(language), match_rust_rule};
+    return {scope_separator(language), match_rust_rule, {}, rust_kind_class};
   case SymbolLanguage::Python:
-    return {scope_separator(language), match_python_rule};
+    return {scope_separator(language), match_python_rule, {}, python_kind_class};
   case SymbolLanguage::Cpp:
-    return {scope_separator(language), match_cpp_rule, cpp_subtree_triggers};
+    return {scope_separator(language), match_cpp_rule, cpp_subtree_triggers, cpp_kind_class};
   case SymbolLanguage::JavaScript:
   case SymbolLanguage::TypeScript:
   case SymbolLanguage::Tsx:
-    return {scope_separator(language), match_javascript_rule};
+    return {scope_separator(language), match_javascript_rule, {}, javascript_kind_class};
   case SymbolLanguage::Bash:
-    return {scope_separator(language), match_bash_rule};
+    return {scope_separator(language), match_bash_rule, {}, bash_kind_class};
   case SymbolLanguage::PowerShell:
-    return {scope_separator(language), match_powershell_rule};
+    return {scope_separator(language), match_powershell_rule, {}, powershell_kind_class};
   case SymbolLanguage::Yaml:
-    return {scope_separator(language), match_yaml_rule};
+    return {scope_separator(language), match_yaml_rule, {}, yaml_kind_class};
   case SymbolLanguage::CMake:
     return {scope_separator(language), match_no_rule};
   }

@@ -33,6 +33,8 @@ constexpr KindName<BashKind> bash_kinds[] = {
 
 } // namespace
 
+std::uint8_t bash_kind_class(std::string_view kind) { return class_named_by<bash_kinds>(kind); }
+
 RuleOutcome match_bash_rule(const TsNode &node, std::string_view text) {
   switch (kind_named_by<bash_kinds>(node)) {
   case BashKind::Other:

@@ -95,6 +95,8 @@ RuleOutcome class_like(const TsNode &node, std::string_view text) {
 
 } // namespace
 
+std::uint8_t cpp_kind_class(std::string_view kind) { return class_named_by<cpp_kinds>(kind); }
+
 RuleOutcome match_cpp_rule(const TsNode &node, std::string_view text) {
   switch (kind_named_by<cpp_kinds>(node)) {
   case CppKind::Other:

@@ -85,6 +85,8 @@ RuleOutcome named_plain_symbol(const TsNode &node, std::string_view text, Symbol
 
 } // namespace
 
+std::uint8_t javascript_kind_class(std::string_view kind) { return class_named_by<js_kinds>(kind); }
+
 RuleOutcome match_javascript_rule(const TsNode &node, std::string_view text) {
   const JsKind kind = kind_named_by<js_kinds>(node);
   switch (kind) {

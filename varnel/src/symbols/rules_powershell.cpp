@@ -56,6 +56,10 @@ bool is_statement_pipeline(const TsNode &node) {
 
 } // namespace
 
+std::uint8_t powershell_kind_class(std::string_view kind) {
+  return class_named_by<powershell_kinds>(kind);
+}
+
 RuleOutcome match_powershell_rule(const TsNode &node, std::string_view text) {
   switch (kind_named_by<powershell_kinds>(node)) {
   case PowerShellKind::Other:

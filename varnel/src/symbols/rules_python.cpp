@@ -35,6 +35,8 @@ constexpr KindName<PythonKind> python_kinds[] = {
 
 } // namespace
 
+std::uint8_t python_kind_class(std::string_view kind) { return class_named_by<python_kinds>(kind); }
+
 RuleOutcome match_python_rule(const TsNode &node, std::string_view text) {
   const PythonKind kind = kind_named_by<python_kinds>(node);
   switch (kind) {

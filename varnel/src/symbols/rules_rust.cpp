@@ -69,6 +69,8 @@ RuleOutcome impl_block(const TsNode &node, std::string_view text) {
 
 } // namespace
 
+std::uint8_t rust_kind_class(std::string_view kind) { return class_named_by<rust_kinds>(kind); }
+
 RuleOutcome match_rust_rule(const TsNode &node, std::string_view text) {
   switch (kind_named_by<rust_kinds>(node)) {
   case RustKind::Other:

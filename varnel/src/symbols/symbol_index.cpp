@@ -13,6 +13,7 @@
 #include "symbols/grammars.hpp"
 #include "symbols/symbol_rules.hpp"
 #include "symbols/ts_node.hpp"
+#include "symbols/ts_walk.hpp"
 
 namespace varnel::symbols {
 
@@ -108,8 +109,8 @@ std::unique_ptr<TSTree, TreeDeleter> parse_within_allowance(TSParser *parser, st
   return tree;
 }
 
-// Builds the index as `build_symbol_index` describes; `prune` lets the walk leave out the
-// subtrees the language's rule table rules out.
+// Builds the index as `build_symbol_index` describes; `prune` lets the walk pass by the subtrees
+// and node kinds the language's rule table rules out.
 std::optional<SymbolIndex> build_index(std::string_view text, SymbolLanguage language,
                                        SymbolIndexWork &work, std::uint64_t most_progress_reports,
                                        bool prune) {
@@ -130,24 +131,17 @@ std::optional<SymbolIndex> build_index(std::string_view text, SymbolLanguage lan
   if (!tree) {
     return std::nullopt;
   }
-  RuleTable<TsNode> rules = tree_sitter_rule_table(language);
-  if (!prune) {
-    rules.subtree_triggers = {};
-  }
-  // The reference walk keeps to tree-sitter's own cursor, so that comparing the two also checks
-  // the cursor that reads the runtime's tree.
-  const auto walk = [&](auto &cursor) {
-    SymbolIndex walked = walk_syntax_tree(cursor, text, rules, work);
-    work.ancestor_kind_checks += cursor.ancestor_kind_checks();
-    return walked;
-  };
   SymbolIndex index;
   if (prune) {
-    TsListCursor cursor(ts_tree_root_node(tree.get()));
-    index = walk(cursor);
+    index = walk_tree_sitter_tree(ts_tree_root_node(tree.get()), text,
+                                  tree_sitter_rule_table(language), work);
   } else {
+    // The reference walk matches every node, and keeps to tree-sitter's own cursor, so that
+    // comparing the two also checks the walk that reads the runtime's tree.
+    RuleTable<TsNode> rules = tree_sitter_rule_table(language);
     TsCursor cursor(ts_tree_root_node(tree.get()));
-    index = walk(cursor);
+    index = walk_syntax_tree(cursor, text, rules, work);
+    work.ancestor_kind_checks += cursor.ancestor_kind_checks();
   }
   tree.reset();
   finish_symbol_index(index);

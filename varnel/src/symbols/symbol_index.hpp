@@ -31,9 +31,9 @@ std::optional<SymbolIndex> build_symbol_index(std::string_view text, SymbolLangu
                                               SymbolIndexWork &work,
                                               std::uint64_t most_progress_reports);
 
-// Does what `build_symbol_index` does, descending into every node of the syntax tree instead of
-// leaving out the subtrees that cannot hold a symbol or a marked line; for the tests and the fuzz
-// target, which check that both give the same index.
+// Does what `build_symbol_index` does, matching every node of the syntax tree against the rules
+// instead of passing by the subtrees and node kinds that cannot give a symbol or a marked line;
+// for the tests and the fuzz target, which check that both give the same index.
 std::optional<SymbolIndex> build_symbol_index_visiting_every_node(std::string_view text,
                                                                   SymbolLanguage language,
                                                                   SymbolIndexWork &work);

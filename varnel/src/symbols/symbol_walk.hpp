@@ -1,10 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,7 +67,9 @@ inline RuleOutcome mark_lines(LineSpan span) {
 template <SyntaxNode Node>
 using RuleMatcher = RuleOutcome (*)(const Node &node, std::string_view text);
 
-// A language's rules over one node type: the qualified-name separator and the matcher.
+// A language's rules over one node type: the qualified-name separator and the matcher, with what
+// lets the walk over a tree-sitter tree pass by nodes (`walk_tree_sitter_tree`). The walk of
+// `walk_symbols` matches every node, and so checks what these claim.
 template <SyntaxNode Node> struct RuleTable {
   std::string_view separator;
   RuleMatcher<Node> match;
@@ -79,42 +79,9 @@ template <SyntaxNode Node> struct RuleTable {
   // visits every node. A grammar's set is proven from its rules by scripts/check-subtree-triggers,
   // which must pass again whenever the grammar or the matcher changes.
   std::string_view subtree_triggers = {};
-};
-
-// Tells whether byte ranges of a text hold any byte of a set. Asked about ranges whose starts
-// never decrease, as a pre-order walk's nodes are, it reads each byte of the text at most once.
-class ByteSetScan {
-public:
-  ByteSetScan(std::string_view text, std::string_view bytes) : text_(text) {
-    for (const char byte : bytes) {
-      in_set_[static_cast<unsigned char>(byte)] = true;
-    }
-  }
-
-  // Tells whether `text[start, end)` holds a byte of the set; bounds past the text are cut to it.
-  bool any_within(std::size_t start, std::size_t end) {
-    end = std::min(end, text_.size());
-    if (start >= end) {
-      return false;
-    }
-    // `next_` is the first byte of the set at or after `scanned_from_`; it answers for any start
-    // from there up to itself.
-    if (start < scanned_from_ || start > next_) {
-      scanned_from_ = start;
-      next_ = start;
-      while (next_ < text_.size() && !in_set_[static_cast<unsigned char>(text_[next_])]) {
-        ++next_;
-      }
-    }
-    return next_ < end;
-  }
-
-private:
-  std::string_view text_;
-  std::array<bool, 256> in_set_{};
-  // Nothing is scanned yet.
-  std::size_t scanned_from_ = std::numeric_limits<std::size_t>::max();
-  std::size_t next_ = 0;
+  // Sorts node kinds into the matcher's classes, class 0 for every kind the matcher does nothing
+  // with, so that nodes of those kinds need not be matched at all; none: every node is matched.
+  std::uint8_t (*kind_class)(std::string_view kind) = nullptr;
 };
 
 // Appends a non-scope symbol named exactly `name`.
@@ -133,10 +100,10 @@ void mark_span_lines(SymbolIndex &index, WalkState &state, LineSpan span);
 // Performs `outcome` on the index and the walk's state; returns whether a scope was opened.
 bool apply_rule_outcome(RuleOutcome &&outcome, WalkState &state, SymbolIndex &index);
 
-// Walks the tree below and including the cursor's node in pre-order, but for the subtrees that the
-// rule table's `subtree_triggers` rule out, appending symbols and marking lines in `index`; leaves
-// the cursor on the node it started on and `state.open_scopes` as it found it. Uses no recursion,
-// so deep trees cannot exhaust the call stack.
+// Walks the tree below and including the cursor's node in pre-order, matching every node against
+// the rules, appending symbols and marking lines in `index`; leaves the cursor on the node it
+// started on and `state.open_scopes` as it found it. Uses no recursion, so deep trees cannot
+// exhaust the call stack.
 template <typename Cursor, SyntaxNode Node>
 requires SyntaxCursor<Cursor>
 void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &rules,
@@ -144,30 +111,16 @@ void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &
   // The depths below the starting node of the nodes that opened a scope, innermost last.
   std::vector<std::size_t> scope_depths;
   std::size_t depth = 0;
-  const bool prune = !rules.subtree_triggers.empty();
-  ByteSetScan triggers(text, rules.subtree_triggers);
-  // Below an error-free node every node is error-free; only a tree with errors asks each node.
-  const bool check_errors = prune && cursor.node().has_error();
-  // Whether the rules could do anything with the node or a node below it; a node they cannot is
-  // left out with its subtree, neither matched nor counted.
-  const auto may_hold_symbols = [&](const auto &node) {
-    return !prune || (check_errors && node.has_error()) ||
-           triggers.any_within(node.start_byte(), node.end_byte());
-  };
-  bool left_out = !may_hold_symbols(cursor.node());
   for (;;) {
-    if (!left_out) {
-      ++state.nodes_visited;
-      RuleOutcome outcome = rules.match(cursor.node(), text);
-      if (outcome.action != RuleAction::Nothing &&
-          apply_rule_outcome(std::move(outcome), state, index)) {
-        scope_depths.push_back(depth);
-      }
-      if (cursor.goto_first_child()) {
-        ++depth;
-        left_out = !may_hold_symbols(cursor.node());
-        continue;
-      }
+    ++state.nodes_visited;
+    RuleOutcome outcome = rules.match(cursor.node(), text);
+    if (outcome.action != RuleAction::Nothing &&
+        apply_rule_outcome(std::move(outcome), state, index)) {
+      scope_depths.push_back(depth);
+    }
+    if (cursor.goto_first_child()) {
+      ++depth;
+      continue;
     }
     // Leave the current node, and each ancestor whose last child it was, closing their scopes.
     for (;;) {
@@ -184,7 +137,6 @@ void walk_symbols(Cursor &cursor, std::string_view text, const RuleTable<Node> &
       cursor.goto_parent();
       --depth;
     }
-    left_out = !may_hold_symbols(cursor.node());
   }
 }
 

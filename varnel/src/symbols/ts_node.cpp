@@ -1,7 +1,5 @@
 #include "symbols/ts_node.hpp"
 
-#include <visible_children.h>
-
 #include <algorithm>
 
 namespace varnel::symbols {
@@ -125,7 +123,7 @@ bool TsNode::has_ancestor_of_kind(std::string_view kind) const {
   TsPath &path = *path_;
   if (path.memo_kind != kind) {
     path.memo_kind = kind;
-    path.has_memo_kind.assign(path.ancestors.size(), -1);
+    std::fill_n(path.has_memo_kind, path.depth, std::int8_t{-1});
   }
   std::size_t known = depth_;
   while (known > 0 && path.has_memo_kind[known - 1] < 0) {
@@ -150,12 +148,20 @@ TsPath::~TsPath() {
 
 TsCursor::~TsCursor() { ts_tree_cursor_delete(&cursor_); }
 
+void TsCursor::show_ancestors() {
+  path_.ancestors = ancestors_.data();
+  path_.has_memo_kind = ancestor_notes_.data();
+  path_.depth = ancestors_.size();
+}
+
 bool TsCursor::goto_first_child() {
   const std::uint32_t children = ts_node_child_count(current_);
   if (children == 0 || !ts_tree_cursor_goto_first_child(&cursor_)) {
     return false;
   }
-  path_.push(current_);
+  ancestors_.push_back(current_);
+  ancestor_notes_.push_back(-1);
+  show_ancestors();
   siblings_left_.push_back(children - 1);
   current_ = ts_tree_cursor_current_node(&cursor_);
   return true;
@@ -175,36 +181,14 @@ bool TsCursor::goto_next_sibling() {
 }
 
 bool TsCursor::goto_parent() {
-  if (path_.ancestors.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
+  if (ancestors_.empty() || !ts_tree_cursor_goto_parent(&cursor_)) {
     return false;
   }
-  current_ = path_.pop();
+  current_ = ancestors_.back();
+  ancestors_.pop_back();
+  ancestor_notes_.pop_back();
+  show_ancestors();
   siblings_left_.pop_back();
-  return true;
-}
-
-bool TsListCursor::goto_first_child() {
-  const std::size_t depth = path_.ancestors.size();
-  if (levels_.size() == depth) {
-    levels_.emplace_back();
-  }
-  Level &level = levels_[depth];
-  const auto list = [&] {
-    return varnel_ts_node_visible_children(current_, level.children.data(),
-                                           static_cast<std::uint32_t>(level.children.size()));
-  };
-  std::uint32_t count = list();
-  if (count > level.children.size()) {
-    level.children.resize(count);
-    count = list();
-  }
-  if (count == 0) {
-    return false;
-  }
-  level.count = count;
-  level.index = 0;
-  path_.push(current_);
-  current_ = level.children[0];
   return true;
 }
 

@@ -17,13 +17,15 @@ namespace varnel::symbols {
 using KindClassifier = std::uint8_t (*)(std::string_view kind);
 inline constexpr std::uint8_t unknown_kind_class = 0xFF;
 
-// The ancestors of a tree cursor's current node, the root first, with what the walk has already
-// learnt about them.
+// The ancestors of the node a walk is on, the root first, with what the walk has already learnt
+// about them. The walk owns the ancestors and their notes, and points the path at them as it moves.
 struct TsPath {
-  std::vector<TSNode> ancestors;
+  const TSNode *ancestors = nullptr;
   // For each ancestor, whether it or one above it is of kind `memo_kind`: 1 yes, 0 no, -1 not yet
-  // known. Asking again below the same ancestors then costs no second climb.
-  std::vector<std::int8_t> has_memo_kind;
+  // known; the walk sets an ancestor's note to -1 when it reaches the ancestor. Asking again below
+  // the same ancestors then costs no second climb.
+  std::int8_t *has_memo_kind = nullptr;
+  std::size_t depth = 0;
   std::string_view memo_kind;
   // Ancestors whose kind was compared on behalf of `has_ancestor_of_kind`.
   std::uint64_t ancestor_kind_checks = 0;
@@ -43,23 +45,10 @@ struct TsPath {
   TsPath(const TsPath &) = delete;
   TsPath &operator=(const TsPath &) = delete;
   ~TsPath();
-
-  // Makes `node` the innermost ancestor, as a cursor moves to its first child.
-  void push(TSNode node) {
-    ancestors.push_back(node);
-    has_memo_kind.push_back(-1);
-  }
-  // Drops the innermost ancestor and returns it, as a cursor moves up to it.
-  TSNode pop() {
-    const TSNode node = ancestors.back();
-    ancestors.pop_back();
-    has_memo_kind.pop_back();
-    return node;
-  }
 };
 
 // Adapts a tree-sitter node to `SyntaxNode`; valid while the `TSTree` it came from lives, and, for
-// a node that knows its path, until the `TsCursor` that handed it out leaves it. A node found from
+// a node that knows its path, until the walk that handed it out leaves it. A node found from
 // such a node (a child under a field, a parent) shares the path's kept answers, not its ancestry.
 class TsNode {
 public:
@@ -87,7 +76,7 @@ public:
   // Returns the first child, in order, whose kind is `kind`; none when there is none.
   std::optional<TsNode> child_of_kind(std::string_view kind) const;
 
-  // Returns `classify(kind())`. Below a cursor, the answer is kept per node type for the rest of
+  // Returns `classify(kind())`. Below a walk, the answer is kept per node type for the rest of
   // the walk, so that a matcher compares each kind's name once instead of once per node; the kept
   // answers serve one classifier at a time, the last one asked.
   std::uint8_t kind_class(KindClassifier classify) const {
@@ -102,7 +91,7 @@ public:
     return classify_kind(classify);
   }
 
-  // Tells whether some ancestor is of kind `kind`. Below a cursor, the answer for each ancestor is
+  // Tells whether some ancestor is of kind `kind`. Below a walk, the answer for each ancestor is
   // kept, so that nodes deep in one subtree do not each climb to the root; the kept answers serve
   // one kind at a time, the last one asked.
   bool has_ancestor_of_kind(std::string_view kind) const;
@@ -118,7 +107,7 @@ private:
   }
   bool on_path() const { return path_ != nullptr && depth_ != off_path; }
 
-  // `kind_class` for a node type not classified yet, or outside a cursor.
+  // `kind_class` for a node type not classified yet, or outside a walk.
   std::uint8_t classify_kind(KindClassifier classify) const;
 
   TSNode node_;
@@ -139,7 +128,7 @@ public:
   ~TsCursor();
 
   // Returns the current node, valid until the cursor leaves it.
-  TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
+  TsNode node() { return TsNode(current_, path_, path_.depth); }
   bool goto_first_child();
   bool goto_next_sibling();
   bool goto_parent();
@@ -148,8 +137,13 @@ public:
   std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }
 
 private:
+  // Points the path at the ancestors as they now stand.
+  void show_ancestors();
+
   TSTreeCursor cursor_;
   TSNode current_;
+  std::vector<TSNode> ancestors_;
+  std::vector<std::int8_t> ancestor_notes_;
   TsPath path_;
   // How many siblings follow the current node and each of its ancestors below the start, so
   // that the cursor is never asked for a sibling that is not there: a failed step climbs back
@@ -158,59 +152,5 @@ private:
 };
 
 static_assert(SyntaxCursor<TsCursor>);
-
-// Walks a tree-sitter tree as `TsCursor` does, visiting the same nodes in the same order, but lists
-// each node's children at once straight from the runtime's tree: a step of tree-sitter's cursor
-// costs several times as much, which on a large tree adds a tenth to the parse. `TsCursor`, on
-// tree-sitter's public interface alone, stays the reference this one is checked against.
-class TsListCursor {
-public:
-  // Starts on `root`, which must not be a null node and counts as having no parent.
-  explicit TsListCursor(TSNode root) : current_(root) {}
-  TsListCursor(const TsListCursor &) = delete;
-  TsListCursor &operator=(const TsListCursor &) = delete;
-
-  // Returns the current node, valid until the cursor leaves it.
-  TsNode node() { return TsNode(current_, path_, path_.ancestors.size()); }
-  bool goto_first_child();
-  bool goto_next_sibling() {
-    const std::size_t depth = path_.ancestors.size();
-    if (depth == 0) {
-      return false;
-    }
-    Level &level = levels_[depth - 1];
-    if (level.index + 1 >= level.count) {
-      return false;
-    }
-    current_ = level.children[++level.index];
-    return true;
-  }
-  bool goto_parent() {
-    if (path_.ancestors.empty()) {
-      return false;
-    }
-    current_ = path_.pop();
-    return true;
-  }
-
-  // Returns the ancestors whose kind was compared for nodes this cursor handed out.
-  std::uint64_t ancestor_kind_checks() const { return path_.ancestor_kind_checks; }
-
-private:
-  // The children of one ancestor of the current node, and which of them is on the path; the
-  // memory is kept for the next node listed at that depth, and never cleared first.
-  struct Level {
-    std::vector<TSNode> children;
-    std::uint32_t count = 0;
-    std::uint32_t index = 0;
-  };
-
-  TSNode current_;
-  TsPath path_;
-  // One level per ancestor below the start; deeper entries keep their lists' memory for reuse.
-  std::vector<Level> levels_;
-};
-
-static_assert(SyntaxCursor<TsListCursor>);
 
 } // namespace varnel::symbols

@@ -147,12 +147,12 @@ static inline Frame frame_for(const Walk *self, Subtree subtree, Length position
   return frame;
 }
 
-static void suspend(Walk *self, const Frame *frame) {
+static void suspend(Walk *self, Frame frame) {
   if (self->frame_count == self->frame_capacity) {
     self->frame_capacity = self->frame_capacity == 0 ? 64 : self->frame_capacity * 2;
     self->frames = ts_realloc(self->frames, self->frame_capacity * sizeof(Frame));
   }
-  self->frames[self->frame_count++] = *frame;
+  self->frames[self->frame_count++] = frame;
 }
 
 static void push_ancestor(Walk *self, TSNode node) {
@@ -249,13 +249,13 @@ void varnel_ts_walk(TSNode root, VarnelTsWalk *walk) {
       const bool leave = step == VARNEL_TS_WALK_ON_AND_LEAVE;
       if (ts_subtree_visible_child_count(*child) > 0) {
         push_ancestor(&self, node);
-        suspend(&self, &top);
+        suspend(&self, top);
         top = frame_for(&self, *child, position, true, leave);
       } else if (leave) {
         walk->leave(walk);
       }
     } else if (ts_subtree_visible_child_count(*child) > 0) {
-      suspend(&self, &top);
+      suspend(&self, top);
       top = frame_for(&self, *child, position, false, false);
     }
   }

@@ -31,6 +31,8 @@ TEST(BuildSymbolIndex, BlankLinesAndFirstCodeLine) {
       {"comment lines are skipped for the first code line", "# one\n\n# two\nx = 1\n", {2}, 4},
       {"only comments and blanks", "# one\n   \n", {2}, std::nullopt},
       {"a non-breaking space is not code, a letter is", "\u00a0x\n", {}, 1},
+      {"any white space after an indent is blank", " \t\u00a0\v\f\r\n  \u3000x\n", {1}, 2},
+      {"control characters and letters outside ASCII are not blank", "\x01\n\x7f\n\u00e9\n", {}, 1},
   };
   for (const LineCase &c : cases) {
     SCOPED_TRACE(std::string(c.label));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "bench_options.hpp"
@@ -20,6 +21,16 @@ namespace {
 
 constexpr std::size_t text_bytes = 64 * 1024;
 
+// Makes the allocator merge the small blocks freed so far. glibc's malloc leaves them in its fast
+// bins and merges them on the next request of a kibibyte or more, wherever that comes from; the two
+// sides run in turn, so without this the side that allocates after its parse (the index) would
+// also pay for the tree the other side freed just before. Each side settles what it freed itself.
+void settle_heap() {
+  void *block = std::malloc(4096);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 // Parses the text with a fresh parser, as the index does; returns a node count so that the work
 // cannot be optimised away.
 std::size_t bare_parse(const std::string &text) {
@@ -32,12 +43,18 @@ std::size_t bare_parse(const std::string &text) {
   const std::size_t nodes = ts_node_child_count(ts_tree_root_node(tree));
   ts_tree_delete(tree);
   ts_parser_delete(parser);
+  settle_heap();
   return nodes;
 }
 
 std::size_t index_one(const std::string &text) {
-  const auto index = symbols::build_symbol_index(text, symbols::SymbolLanguage::Cpp);
-  return index ? index->symbols.size() : 0;
+  std::size_t symbols = 0;
+  {
+    const auto index = symbols::build_symbol_index(text, symbols::SymbolLanguage::Cpp);
+    symbols = index ? index->symbols.size() : 0;
+  }
+  settle_heap();
+  return symbols;
 }
 
 void index_against_floor(benchmark::State &state, std::size_t files, BenchSummary &summary) {

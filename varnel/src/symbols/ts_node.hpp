@@ -25,6 +25,7 @@ struct TsPath {
   // known; the walk sets an ancestor's note to -1 when it reaches the ancestor. Asking again below
   // the same ancestors then costs no second climb.
   std::int8_t *has_memo_kind = nullptr;
+  // How many ancestors the node the walk is on has.
   std::size_t depth = 0;
   std::string_view memo_kind;
   // Ancestors whose kind was compared on behalf of `has_ancestor_of_kind`.

@@ -122,7 +122,8 @@ struct SymbolIndexWork {
   std::uint64_t parse_progress_reports = 0;
   // Whether the parse was abandoned for outrunning its allowance of reports.
   bool parse_abandoned = false;
-  // Syntax nodes the symbol walk matched against the language's rules.
+  // Syntax nodes the symbol walk visited: the nodes it did not leave out with their subtree,
+  // whether their kind needed matching against the language's rules or not.
   std::uint64_t nodes_visited = 0;
   // Ancestors whose kind the rules compared while asking whether a node stands inside another.
   std::uint64_t ancestor_kind_checks = 0;

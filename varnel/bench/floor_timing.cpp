@@ -20,8 +20,9 @@ void record_medians(benchmark::State &state, const std::vector<double> &subject_
   const double subject_median = median(subject_times);
   const double floor_median = median(floor_times);
   state.counters["floor_ms"] = floor_median * 1000;
-  state.counters["ratio"] = floor_median > 0 ? subject_median / floor_median : 0;
-  record(summary, FloorResult{std::move(name), subject_median, floor_median, goal_ratio});
+  const double ratio = median_ratio(subject_times, floor_times);
+  state.counters["ratio"] = ratio;
+  record(summary, FloorResult{std::move(name), subject_median, floor_median, ratio, goal_ratio});
 }
 
 } // namespace

@@ -30,14 +30,8 @@ std::string seconds_text(double seconds) {
 
 bool print_sizes(const BenchSummary &summary, std::FILE *out) {
   bool all_pass = true;
-  for (std::size_t i = 0; i < summary.sizes.size(); ++i) {
-    const SizeResult &row = summary.sizes[i];
-    // The growth ratio compares with the size before, when that is half of this one.
-    std::optional<double> ratio;
-    if (i > 0 && summary.sizes[i - 1].family == row.family && summary.sizes[i - 1].n * 2 == row.n &&
-        summary.sizes[i - 1].median_seconds > 0) {
-      ratio = row.median_seconds / summary.sizes[i - 1].median_seconds;
-    }
+  for (const SizeResult &row : summary.sizes) {
+    const std::optional<double> &ratio = row.growth;
     bool pass = row.succeeded && (!ratio || *ratio <= growth_goal);
     std::string goal = ratio ? fmt::format("growth <= {}", growth_goal) : std::string("growth -");
     if (row.memory_goal_mb) {
@@ -91,12 +85,23 @@ double median(std::vector<double> values) {
   return (lower + upper) / 2;
 }
 
+double median_ratio(const std::vector<double> &numerators,
+                    const std::vector<double> &denominators) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(numerators.size(), denominators.size()); ++i) {
+    if (denominators[i] > 0) {
+      ratios.push_back(numerators[i] / denominators[i]);
+    }
+  }
+  return median(std::move(ratios));
+}
+
 bool print_summary(const BenchSummary &summary, std::FILE *out) {
-  fmt::print(out, "\nSummary (medians; ratios measured within this run)\n");
+  fmt::print(out, "\nSummary (median times; each ratio is the median of the rounds' own ratios)\n");
   print_row(out, "family", "n", "time", "ratio", "peak MB", "goal", true);
   bool all_pass = print_sizes(summary, out);
   for (const FloorResult &row : summary.floors) {
-    const double ratio = row.floor_seconds > 0 ? row.subject_seconds / row.floor_seconds : 0;
+    const double ratio = row.ratio;
     const bool pass = ratio <= row.goal_ratio;
     all_pass = all_pass && pass;
     print_row(out, row.name, "-", seconds_text(row.subject_seconds), fmt::format("{:.2f}", ratio),

@@ -17,17 +17,21 @@ struct SizeResult {
   std::string family;
   std::size_t n = 0;
   double median_seconds = 0;
+  // time(n) / time(n / 2) when the family's size before this one is half of it: the median of the
+  // rounds' own ratios, each between two runs made side by side.
+  std::optional<double> growth;
   double peak_mb = 0;
   std::optional<double> memory_goal_mb;
   bool succeeded = true;
 };
 
-// Holds a subject timed next to its floor in the same run, both as medians, and the ratio the
-// goal allows.
+// Holds a subject timed next to its floor in the same run, both as medians, their ratio (the
+// median of the rounds' own ratios) and the ratio the goal allows.
 struct FloorResult {
   std::string name;
   double subject_seconds = 0;
   double floor_seconds = 0;
+  double ratio = 0;
   double goal_ratio = 0;
 };
 
@@ -52,6 +56,11 @@ void record(BenchSummary &summary, ThroughputResult result);
 
 // Returns the median of `values`, 0 for none.
 double median(std::vector<double> values);
+
+// Returns the median of `numerators[i] / denominators[i]` over the pairs with a positive
+// denominator, 0 for none: the ratio of two series measured in turn, each pair under the same
+// load.
+double median_ratio(const std::vector<double> &numerators, const std::vector<double> &denominators);
 
 // Prints the table of every result with its goal and verdict to `out`; returns whether every
 // result met its goal.

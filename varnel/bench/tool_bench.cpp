@@ -71,11 +71,15 @@ void run_family(benchmark::State &state, const Family &family, const std::vector
     state.SetIterationTime(round_seconds);
   }
   bool succeeded = true;
-  for (const SizeRuns &size : sizes) {
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const SizeRuns &size = sizes[i];
     state.counters[fmt::format("peak_MB_{}", size.n)] = size.peak_mb;
     succeeded = succeeded && size.succeeded;
-    SizeResult result{family.name,  size.n,       median(size.times),
+    SizeResult result{family.name,  size.n,       median(size.times), std::nullopt,
                       size.peak_mb, std::nullopt, size.succeeded};
+    if (i > 0 && sizes[i - 1].n * 2 == size.n) {
+      result.growth = median_ratio(size.times, sizes[i - 1].times);
+    }
     if (family.memory_goal) {
       result.memory_goal_mb =
           static_cast<double>(size.json_bytes + 2 * size.repo.largest_file) / megabyte +

@@ -78,9 +78,9 @@ template <SyntaxNode Node> struct RuleTable {
   // visits every node. A grammar's set is proven from its rules by scripts/check-subtree-triggers,
   // which must pass again whenever the grammar or the matcher changes.
   std::string_view subtree_triggers = {};
-  // Sorts node kinds into the matcher's classes, class 0 for every kind the matcher does nothing
-  // with, so that nodes of those kinds need not be matched at all; none: every node is matched.
-  std::uint8_t (*kind_class)(std::string_view kind) = nullptr;
+  // The matcher's classes, so that nodes of a kind in class 0 need not be matched at all; none:
+  // every node is matched.
+  KindClassifier kind_class = nullptr;
 };
 
 // Appends a non-scope symbol named exactly `name`.

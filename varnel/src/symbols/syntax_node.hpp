@@ -8,6 +8,11 @@
 
 namespace varnel::symbols {
 
+// Sorts a node kind into one of a matcher's classes, class 0 for the kinds it does nothing with
+// and every class below `unknown_kind_class`.
+using KindClassifier = std::uint8_t (*)(std::string_view kind);
+inline constexpr std::uint8_t unknown_kind_class = 0xFF;
+
 // The narrow view of a syntax node that the symbol walk and the rules read. tree-sitter nodes
 // satisfy it through `TsNode` (ts_node.hpp) without copying the tree; a second node source (such
 // as our own CMake reader) plugs in by giving its node handle the same members, then calling

@@ -13,10 +13,6 @@
 
 namespace varnel::symbols {
 
-// Sorts a node kind into one of a matcher's classes, numbered below `unknown_kind_class`.
-using KindClassifier = std::uint8_t (*)(std::string_view kind);
-inline constexpr std::uint8_t unknown_kind_class = 0xFF;
-
 // The ancestors of the node a walk is on, the root first, with what the walk has already learnt
 // about them. The walk owns the ancestors and their notes, and points the path at them as it moves.
 struct TsPath {

@@ -232,7 +232,7 @@ validate_signoffs(std::vector<RawSignoff> signoffs, const DeclaredIds &ids, cons
     if (!known.contains(raw.stage)) {
       return fail(fmt::format("signoffs[{}] uses invalid stage '{}'", i, raw.stage));
     }
-    if (support::trim_white_space(raw.url).empty()) {
+    if (support::is_white_space_only(raw.url)) {
       return fail(fmt::format("signoffs[{}] has empty url", i));
     }
     result.push_back({std::move(raw.requirement), std::move(raw.stage), std::move(raw.url)});

@@ -88,4 +88,26 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
+bool is_white_space_only(std::string_view text) {
+  // Most texts start with a printable character, often after spaces or tabs, which this loop and
+  // the first test after it answer for alone.
+  std::size_t indent = 0;
+  while (indent < text.size() && (text[indent] == ' ' || text[indent] == '\t')) {
+    ++indent;
+  }
+  text.remove_prefix(indent);
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.front());
+    if (byte > ' ' && byte < 0x7F) {
+      return false;
+    }
+    const std::size_t length = leading_white_space_length(text);
+    if (length == 0) {
+      return false;
+    }
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 } // namespace varnel::support

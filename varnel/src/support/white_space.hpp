@@ -18,4 +18,8 @@ bool contains_white_space(std::string_view text);
 // Returns the part of `text` (a view into it) without White_Space characters at either end.
 std::string_view trim_white_space(std::string_view text);
 
+// Returns whether `text` holds nothing but White_Space characters, that is whether trimming it
+// leaves nothing; true for the empty text.
+bool is_white_space_only(std::string_view text);
+
 } // namespace varnel::support

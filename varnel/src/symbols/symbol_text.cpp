@@ -16,29 +16,6 @@ std::string_view first_line(std::string_view text) {
   return line;
 }
 
-// Tells whether `line` holds nothing but White_Space characters, that is whether trimming it
-// leaves nothing. Most lines start with a printable character after some spaces or tabs, which the
-// first loop answers for alone.
-bool is_blank(std::string_view line) {
-  std::size_t indent = 0;
-  while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) {
-    ++indent;
-  }
-  line.remove_prefix(indent);
-  while (!line.empty()) {
-    const auto byte = static_cast<unsigned char>(line.front());
-    if (byte > ' ' && byte < 0x7F) {
-      return false;
-    }
-    const std::size_t length = support::leading_white_space_length(line);
-    if (length == 0) {
-      return false;
-    }
-    line.remove_prefix(length);
-  }
-  return true;
-}
-
 } // namespace
 
 std::string_view checked_utf8_slice(std::string_view text, std::uint32_t start, std::uint32_t end) {
@@ -74,8 +51,9 @@ std::size_t mark_blank_lines(std::string_view text, std::vector<std::uint8_t> &l
   while (start < text.size()) {
     const std::size_t feed = text.find('\n', start);
     const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
-    line_marks.push_back(is_blank(text.substr(start, end - start)) ? blank_line_bit
-                                                                   : std::uint8_t{0});
+    line_marks.push_back(support::is_white_space_only(text.substr(start, end - start))
+                             ? blank_line_bit
+                             : std::uint8_t{0});
     if (feed == std::string_view::npos) {
       break;
     }

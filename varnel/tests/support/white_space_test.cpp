@@ -13,8 +13,8 @@ struct TrimCase {
   std::string trimmed;
 };
 
-TEST(WhiteSpace, TrimRemovesEveryWhiteSpaceCharacterAtBothEndsOnly) {
-  const std::vector<TrimCase> cases = {
+const std::vector<TrimCase> &trim_cases() {
+  static const std::vector<TrimCase> cases = {
       {"", ""},
       {" \t\r\n\v\f", ""},
       {"\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\u0085", ""},
@@ -25,9 +25,24 @@ TEST(WhiteSpace, TrimRemovesEveryWhiteSpaceCharacterAtBothEndsOnly) {
       {"\u2060\u180e", "\u2060\u180e"},
       // A lone lead byte of a white-space character is not white space.
       {"\xe2\x80", "\xe2\x80"},
+      // After an indent of spaces and tabs, what follows decides.
+      {" \t\u3000", ""},
+      {"\t  x", "x"},
+      {"  \x01", "\x01"},
+      {" \x7f", "\x7f"},
   };
-  for (const TrimCase &c : cases) {
+  return cases;
+}
+
+TEST(WhiteSpace, TrimRemovesEveryWhiteSpaceCharacterAtBothEndsOnly) {
+  for (const TrimCase &c : trim_cases()) {
     EXPECT_EQ(std::string(trim_white_space(c.text)), c.trimmed) << c.text;
+  }
+}
+
+TEST(WhiteSpace, OnlyWhiteSpaceIsWhatTrimsToNothing) {
+  for (const TrimCase &c : trim_cases()) {
+    EXPECT_EQ(is_white_space_only(c.text), c.trimmed.empty()) << c.text;
   }
 }
 

@@ -111,6 +111,8 @@ struct SharedFindingTexts {
     }
     return last_path;
   }
+  // Returns `path`, or the previous finding's equal copy: a scan shares a file's path among its
+  // records, but records built some other way may each hold their own.
   const support::SharedText &shared_path(const support::SharedText &path) {
     if (last_path != path) {
       last_path = path;
